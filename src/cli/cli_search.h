@@ -1,0 +1,19 @@
+#pragma once
+// fyndra-cli: runs one search without a window and prints what it finds.
+#include "app/cmd_line_list.h"
+#include "engine/search_types.h"
+
+#include <QString>
+#include <cstdio>
+
+namespace Ostwerk {
+
+enum class TCliExit : int { Found = 0, NothingFound = 1, Error = 2, Interrupted = 130 };
+
+// Reads the criteria keys; false with a German message for invalid arguments.
+bool BuildSearchOptions(const TCmdLineList& args, RSearchOptions& options, QString& error);
+
+// Runs the search on the calling thread's event loop; Ctrl+C cancels it cleanly.
+TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err);
+
+} // namespace Ostwerk

@@ -1,0 +1,374 @@
+#include "engine/search_thread.h"
+
+#include "engine/file_filter.h"
+
+#include <QCoreApplication>
+#include <chrono>
+
+namespace Ostwerk {
+
+namespace {
+
+// Listing is mostly waiting for the file system: more workers than cores pay off.
+int DefaultWorkerCount() { return std::max(4, 2 * QThread::idealThreadCount()); }
+
+QStringView StripTrailingSeparators(QStringView path) {
+    while (!path.isEmpty() && (path.back() == QLatin1Char('/') || path.back() == QLatin1Char('\\'))) path.chop(1);
+    return path;
+}
+
+// The last component of a path; empty for the root.
+QStringView LastComponent(QStringView path) {
+    path = StripTrailingSeparators(path);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString JoinPath(const QString& directory, const QString& name) {
+    if (directory.endsWith(QLatin1Char('/'))) return directory + name;
+    return directory + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+QThreadPool& TSearchThread::WorkerPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool; // lives to the end of the process, as the tasks may
+        p->setMaxThreadCount(DefaultWorkerCount());
+        return p;
+    }();
+    return *pool;
+}
+
+TSearchThread::TSearchThread(const RSearchOptions& aSearchOptions, TSignalEvent aSignalEvent,
+                             TNotifyEvent aReadyEvent, TNotifyEvent aTerminateEvent, quint16 aSignalRate)
+    : FSearchOptions(aSearchOptions), FSignalEvent(std::move(aSignalEvent)), FReadyEvent(std::move(aReadyEvent)),
+      FTerminateEvent(std::move(aTerminateEvent)), FSignalRate(aSignalRate),
+      FMaxTasksCount(quint16(WorkerPool().maxThreadCount())) {
+    FLog.Duplicates = TDuplicates::dupAccept;
+    FTimer.start();
+    connect(this, &QThread::finished, this, &TSearchThread::OnFinished);
+    DoSignalEvent(); // the initial snapshot, on the creating (window) thread
+    start();
+}
+
+TSearchThread::~TSearchThread() {
+    if (isRunning()) {
+        Cancel();
+        wait();
+    }
+}
+
+void TSearchThread::OnFinished() {
+    if (FTerminateEvent) FTerminateEvent(this);
+    deleteLater();
+}
+
+void TSearchThread::Cancel() {
+    if (FisCancel.exchange(true)) return;
+    FTerminated = true;
+    Wake();
+}
+
+void TSearchThread::Wake() {
+    FWake.fetch_add(1, std::memory_order_release);
+    FWake.notify_all();
+}
+
+qint64 TSearchThread::CountDirectoriesAllowed() const {
+    return FCountDirectoriesFound - FCountDirectoriesMaskExclude - FCountDirectoriesMaskInclude -
+           FCountDirectoriesError;
+}
+
+qint64 TSearchThread::CountFilesAllowed() const {
+    return FCountFilesFound - FCountFilesMaskExclude - FCountFilesMaskInclude - FCountFilesAttributesExclude -
+           FCountFilesAttributesInclude - FCountFilesDateExclude - FCountFilesDateInclude - FCountFilesSizeExclude -
+           FCountFilesSizeInclude - FCountFilesError;
+}
+
+qint64 TSearchThread::CountFilesContentAllowed() const {
+    return CountFilesAllowed() - FCountFilesContentInclude - FCountFilesContentExclude - FCountFilesContentError;
+}
+
+quint32 TSearchThread::CountMilliseconds() const {
+    return FisReady ? FCountMilliseconds.load() : quint32(FTimer.elapsed());
+}
+
+QStringList TSearchThread::Log() {
+    std::vector<QString> lines = FLog.ToArrayAndClear();
+    return QStringList(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+}
+
+std::vector<RFile> TSearchThread::ResultList() {
+    return FSearchOptions.IsContentSearch() ? FFilesContent.ToArrayAndClear() : FFiles.ToArrayAndClear();
+}
+
+RResults TSearchThread::Results() {
+    RResults r;
+    r.CountDirectoriesFound = FCountDirectoriesFound;
+    r.CountDirectoriesExclude = FCountDirectoriesMaskExclude;
+    r.CountDirectoriesInclude = FCountDirectoriesMaskInclude;
+    r.CountDirectoriesError = FCountDirectoriesError;
+    r.CountFilesFound = FCountFilesFound;
+    r.CountFilesMaskExclude = FCountFilesMaskExclude;
+    r.CountFilesMaskInclude = FCountFilesMaskInclude;
+    r.CountFilesAttributesExclude = FCountFilesAttributesExclude;
+    r.CountFilesAttributesInclude = FCountFilesAttributesInclude;
+    r.CountFilesDateExclude = FCountFilesDateExclude;
+    r.CountFilesDateInclude = FCountFilesDateInclude;
+    r.CountFilesSizeExclude = FCountFilesSizeExclude;
+    r.CountFilesSizeInclude = FCountFilesSizeInclude;
+    r.CountFilesError = FCountFilesError;
+    r.CountFilesContentInclude = FCountFilesContentInclude;
+    r.CountFilesContentExclude = FCountFilesContentExclude;
+    r.CountFilesContentError = FCountFilesContentError;
+    r.CountFilesContentFounds = FCountFilesContentFounds;
+    r.ResultList = ResultList();
+    r.CountMaxTasks = FMaxTasksCount;
+    r.CountTasks = FCountTasks;
+    if (!FisReady && FSignalEvent && FSignalRate != 0) ++r.CountTasks; // the signal task
+    r.CountLog = LogCount();
+    r.CountMilliseconds = CountMilliseconds();
+    r.isReady = FisReady;
+    r.isCanceled = FisCancel;
+    return r;
+}
+
+QString TSearchThread::FatalError() const {
+    std::lock_guard guard(FErrorMutex);
+    return FFatalError;
+}
+
+void TSearchThread::run() {
+    try {
+        Execute();
+    } catch (const EFyndraError& e) {
+        std::lock_guard guard(FErrorMutex);
+        FFatalError = e.Message();
+    } catch (const std::exception& e) {
+        std::lock_guard guard(FErrorMutex);
+        FFatalError = QString::fromLocal8Bit(e.what());
+    }
+}
+
+void TSearchThread::Execute() {
+    FisCancel = false;
+    {
+        std::lock_guard guard(FSignalMutex);
+        FSignalWorking = true;
+    }
+    if (FSignalEvent && FSignalRate != 0) RunTask([this] { SignalTask(); });
+
+    try {
+        // Masks are compiled once; a malformed one ends the search with its error.
+        FPathExclude = TMaskList(FSearchOptions.PathExcludeMask);
+        FPathInclude = TMaskList(FSearchOptions.PathIncludeMask);
+        for (const QString& path : PrepareStartDirectories()) AddDirectory(path, nullptr);
+
+        // Sleeps until a queue or the task count changes; starts tasks only for queued work.
+        while (!Terminated()) {
+            const int wake = FWake.load(std::memory_order_acquire);
+            if (FCountTasks == 0 && FDirectories.IsEmpty()) break;
+            HandleDirectory();
+            FWake.wait(wake, std::memory_order_acquire);
+        }
+    } catch (...) {
+        FTerminated = true; // the tasks still running stop at their next check
+        std::lock_guard guard(FErrorMutex);
+        if (!FTaskError) FTaskError = std::current_exception();
+    }
+
+    {
+        std::lock_guard guard(FSignalMutex);
+        FSignalWorking = false;
+    }
+    FSignalWakeUp.notify_all();
+    for (int pending = FPendingTasks.load(); pending != 0; pending = FPendingTasks.load())
+        FPendingTasks.wait(pending);
+
+    {
+        std::lock_guard guard(FErrorMutex);
+        if (FTaskError) std::rethrow_exception(FTaskError);
+    }
+    FCountMilliseconds = quint32(FTimer.elapsed());
+    FisReady = true;
+    DoSignalEvent();
+    if (FReadyEvent) FReadyEvent(this);
+}
+
+QStringList TSearchThread::PrepareStartDirectories() const {
+    QStringList entries = SplitList(FSearchOptions.Paths);
+    QList<QStringView> keys;
+    keys.reserve(entries.size());
+    for (const QString& entry : entries) keys << StripTrailingSeparators(entry);
+    std::vector<bool> deleted(size_t(entries.size()), false);
+
+    // B lies inside A when B's key starts with A's key followed by a separator. Names are
+    // compared exactly: Linux file systems tell upper and lower case apart.
+    const auto inside = [](QStringView b, QStringView a) {
+        return b.size() > a.size() && b.startsWith(a) && b[a.size()] == QLatin1Char('/');
+    };
+    for (qsizetype a = entries.size() - 1; a >= 0; --a) {
+        if (deleted[size_t(a)]) continue;
+        for (qsizetype b = entries.size() - 1; b >= 0; --b) {
+            if (b == a || deleted[size_t(b)]) continue;
+            const bool same = keys[b] == keys[a];
+            if (same || (FSearchOptions.WithSubDirs && inside(keys[b], keys[a]))) deleted[size_t(b)] = true;
+        }
+    }
+    QStringList result;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (!deleted[size_t(i)]) result << entries[i];
+    return result;
+}
+
+bool TSearchThread::IsPathExcluded(QStringView path) const {
+    if (FPathExclude.IsEmpty()) return false;
+    if (FPathExclude.HasStarPiece()) return true;
+    const QStringView last = LastComponent(path);
+    return !last.isEmpty() && FPathExclude.MatchesAny(last);
+}
+
+bool TSearchThread::IsPathIncluded(QStringView path) const {
+    if (FPathInclude.IsEmpty() || FPathInclude.HasStarPiece()) return true;
+    for (QStringView component : path.tokenize(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (FPathInclude.MatchesAny(component)) return true;
+    return false;
+}
+
+void TSearchThread::AddDirectory(const QString& path, const std::shared_ptr<const RAncestor>& parent) {
+    ++FCountDirectoriesFound;
+    if (IsPathExcluded(path)) {
+        ++FCountDirectoriesMaskExclude;
+        return;
+    }
+    FDirectories.Enqueue({path, parent});
+    if (FCountTasks.load(std::memory_order_relaxed) < FMaxTasksCount) Wake(); // a worker is free
+}
+
+void TSearchThread::RunTask(std::function<void()> procedure) {
+    ++FPendingTasks;
+    WorkerPool().start([this, procedure = std::move(procedure)] {
+        try {
+            procedure();
+        } catch (...) {
+            // Ends this task only; the search stops and reports the error.
+            std::lock_guard guard(FErrorMutex);
+            if (!FTaskError) FTaskError = std::current_exception();
+            FTerminated = true;
+        }
+        if (--FPendingTasks == 0) FPendingTasks.notify_all();
+    });
+}
+
+void TSearchThread::HandleDirectory() {
+    qint64 queued = FDirectories.GetCount();
+    while (queued-- > 0 && FCountTasks < FMaxTasksCount) {
+        ++FCountTasks;
+        RunTask([this] { DirectoryTask(); });
+    }
+}
+
+void TSearchThread::DirectoryTask() {
+    struct TTaskEnd {
+        TSearchThread* Search;
+        ~TTaskEnd() {
+            --Search->FCountTasks;
+            Search->Wake();
+        }
+    } taskEnd{this};
+    RDirectoryItem item;
+    while (!Terminated() && FDirectories.Dequeue(item)) ScanDirectory(item);
+}
+
+void TSearchThread::AddDirectoryError(const QString& path, int errorCode) {
+    ++FCountDirectoriesError;
+    AddLog(QStringLiteral("Verzeichnis: \"") + path + QStringLiteral("\" - ") + SystemErrorMessage(errorCode) +
+           QStringLiteral(" (") + QString::number(errorCode) + QLatin1Char(')'));
+}
+
+void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
+    const QString& dir = item.Path;
+    TDirectoryListing listing(dir);
+    if (listing.ErrorCode() != 0) {
+        AddDirectoryError(dir, listing.ErrorCode());
+        return;
+    }
+    // A link back to a directory on its own way down would make the walk endless.
+    for (const RAncestor* ancestor = item.Parent.get(); ancestor; ancestor = ancestor->Parent.get())
+        if (ancestor->Identity == listing.Identity()) {
+            ++FCountDirectoriesError;
+            AddLog(QStringLiteral("Verzeichnis: \"") + dir + QStringLiteral("\" - Zyklische Verknüpfung übersprungen"));
+            return;
+        }
+
+    // The listing opened, so dir exists as a directory (links followed).
+    const bool filesExamined = IsPathIncluded(dir);
+    if (!filesExamined) ++FCountDirectoriesMaskInclude;
+
+    std::shared_ptr<const RAncestor> self;
+    QString linkTarget;
+    bool linkTargetRead = false;
+    RDirEntry entry;
+    while (!Terminated() && listing.Next(entry)) {
+        const QString fullName = JoinPath(dir, entry.Name);
+        if (entry.IsDirectory()) {
+            if (!FSearchOptions.WithSubDirs) continue;
+            if (entry.ErrorCode != 0) AddDirectoryError(fullName, entry.ErrorCode);
+            if (!self) self = std::make_shared<const RAncestor>(RAncestor{listing.Identity(), item.Parent});
+            AddDirectory(fullName, self);
+        } else if (filesExamined) {
+            if (entry.ErrorCode != 0) {
+                ++FCountFilesError;
+                AddLog(QStringLiteral("Datei: \"") + fullName + QStringLiteral("\" - ") +
+                       SystemErrorMessage(entry.ErrorCode) + QStringLiteral(" (") + QString::number(entry.ErrorCode) +
+                       QLatin1Char(')'));
+            }
+            if (!linkTargetRead) {
+                ReadReparseTarget(dir, true, linkTarget); // once per directory, not per file
+                linkTargetRead = true;
+            }
+            RFile file = RFile::Create(dir, entry);
+            HandleFile(file, linkTarget);
+        }
+    }
+    if (listing.ErrorCode() != 0 && !Terminated()) AddDirectoryError(dir, listing.ErrorCode());
+}
+
+void TSearchThread::HandleFile(RFile& file, const QString& dirLinkTarget) {
+    ++FCountFilesFound;
+    if (!IsFileAllowed(*this, file)) return;
+    file.SymLink = dirLinkTarget;
+    file.ReadFileInfo();
+    FFiles.Enqueue(std::move(file));
+}
+
+void TSearchThread::SignalTask() {
+    const auto interval = std::chrono::milliseconds(std::max(1, FSignalRate / 10));
+    int round = 0;
+    std::unique_lock lock(FSignalMutex);
+    while (FSignalWorking) {
+        if (++round == 10) {
+            round = 0;
+            lock.unlock();
+            DoSignalEvent();
+            lock.lock();
+        }
+        FSignalWakeUp.wait_for(lock, interval, [this] { return !FSignalWorking; });
+    }
+}
+
+void TSearchThread::DoSignalEvent() {
+    if (!FSignalEvent) return;
+    RResults results = Results();
+    bool cancel = false;
+    const auto call = [&] { FSignalEvent(this, results, cancel); };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        call();
+    else
+        QMetaObject::invokeMethod(app, call, Qt::BlockingQueuedConnection);
+    if (cancel) Cancel();
+}
+
+} // namespace Ostwerk

@@ -1,0 +1,149 @@
+#pragma once
+// One search: walks the start directories on the engine's worker pool, applies the masks and
+// filters, counts every decision, keeps a protocol of problems and hands progress snapshots to
+// the window thread. Created by its owner, it starts at once and frees itself after its
+// terminate callback ran.
+#include "engine/mask.h"
+#include "engine/search_types.h"
+#include "engine/thread_containers.h"
+#include "platform/file_system.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace Ostwerk {
+
+class TSearchThread final : public QThread {
+    Q_OBJECT
+
+public:
+    TSearchThread(const RSearchOptions& aSearchOptions, TSignalEvent aSignalEvent, TNotifyEvent aReadyEvent,
+                  TNotifyEvent aTerminateEvent, quint16 aSignalRate);
+    ~TSearchThread() override;
+
+    // Requests the end of the search; safe from any thread, a second call does nothing.
+    void Cancel();
+
+    // The pool that runs the directory, content and signal tasks of every search.
+    static QThreadPool& WorkerPool();
+
+    const RSearchOptions& SearchOptions() const { return FSearchOptions; }
+
+    qint64 CountDirectoriesFound() const { return FCountDirectoriesFound; }
+    qint64 CountDirectoriesMaskExclude() const { return FCountDirectoriesMaskExclude; }
+    qint64 CountDirectoriesMaskInclude() const { return FCountDirectoriesMaskInclude; }
+    qint64 CountDirectoriesError() const { return FCountDirectoriesError; }
+    qint64 CountFilesFound() const { return FCountFilesFound; }
+    qint64 CountFilesMaskExclude() const { return FCountFilesMaskExclude; }
+    qint64 CountFilesMaskInclude() const { return FCountFilesMaskInclude; }
+    qint64 CountFilesAttributesExclude() const { return FCountFilesAttributesExclude; }
+    qint64 CountFilesAttributesInclude() const { return FCountFilesAttributesInclude; }
+    qint64 CountFilesDateExclude() const { return FCountFilesDateExclude; }
+    qint64 CountFilesDateInclude() const { return FCountFilesDateInclude; }
+    qint64 CountFilesSizeExclude() const { return FCountFilesSizeExclude; }
+    qint64 CountFilesSizeInclude() const { return FCountFilesSizeInclude; }
+    qint64 CountFilesError() const { return FCountFilesError; }
+    qint64 CountFilesContentInclude() const { return FCountFilesContentInclude; }
+    qint64 CountFilesContentExclude() const { return FCountFilesContentExclude; }
+    qint64 CountFilesContentError() const { return FCountFilesContentError; }
+    qint64 CountFilesContentFounds() const { return FCountFilesContentFounds; }
+    qint64 CountTasks() const { return FCountTasks; }
+    qint64 CountDirectoriesAllowed() const;
+    qint64 CountFilesAllowed() const;
+    qint64 CountFilesContentAllowed() const;
+    quint16 SignalRate() const { return FSignalRate; }
+    quint16 CountMaxTasks() const { return FMaxTasksCount; }
+    quint32 CountMilliseconds() const;
+    bool isReady() const { return FisReady; }
+    bool isCanceled() const { return FisCancel; }
+    bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
+
+    int LogCount() { return FLog.GetCount(); }
+    // The protocol lines not fetched yet; reading empties the list.
+    QStringList Log();
+    // The accepted files not fetched yet; reading empties the queue.
+    std::vector<RFile> ResultList();
+    // A full snapshot; it fetches the result list, so each accepted file is delivered once.
+    RResults Results();
+    // The message of the error that ended the thread body; empty when none did.
+    QString FatalError() const;
+
+protected:
+    void run() override;
+
+private:
+    // Identity of a listed directory and its ancestors, to recognise links back up the tree.
+    struct RAncestor {
+        RFileIdentity Identity;
+        std::shared_ptr<const RAncestor> Parent;
+    };
+    struct RDirectoryItem {
+        QString Path;
+        std::shared_ptr<const RAncestor> Parent;
+    };
+
+    void Execute();
+    QStringList PrepareStartDirectories() const;
+    void AddDirectory(const QString& path, const std::shared_ptr<const RAncestor>& parent);
+    bool IsPathExcluded(QStringView path) const;
+    bool IsPathIncluded(QStringView path) const;
+    void RunTask(std::function<void()> procedure);
+    void HandleDirectory();
+    void DirectoryTask();
+    void ScanDirectory(const RDirectoryItem& item);
+    void HandleFile(RFile& file, const QString& dirLinkTarget);
+    void SignalTask();
+    void DoSignalEvent();
+    void AddLog(const QString& line) { FLog.Add(line); }
+    void AddDirectoryError(const QString& path, int errorCode);
+    void Wake();
+    void OnFinished();
+
+    RSearchOptions FSearchOptions;
+    TSignalEvent FSignalEvent;
+    TNotifyEvent FReadyEvent;
+    TNotifyEvent FTerminateEvent;
+    quint16 FSignalRate;
+    quint16 FMaxTasksCount;
+    TqimThreadQueue<RDirectoryItem> FDirectories;
+    TqimThreadQueue<RFile> FFiles;
+    TqimThreadQueue<RFile> FFilesContent;
+    TqimThreadList<QString> FLog;
+    TMaskList FPathExclude;
+    TMaskList FPathInclude;
+
+    std::atomic<qint64> FCountDirectoriesFound{0}, FCountDirectoriesMaskExclude{0}, FCountDirectoriesMaskInclude{0},
+        FCountDirectoriesError{0}, FCountFilesFound{0}, FCountFilesMaskExclude{0}, FCountFilesMaskInclude{0},
+        FCountFilesAttributesExclude{0}, FCountFilesAttributesInclude{0}, FCountFilesDateExclude{0},
+        FCountFilesDateInclude{0}, FCountFilesSizeExclude{0}, FCountFilesSizeInclude{0}, FCountFilesError{0},
+        FCountFilesContentInclude{0}, FCountFilesContentExclude{0}, FCountFilesContentError{0},
+        FCountFilesContentFounds{0};
+    // Worker tasks started and not yet ended; counted when started, so queued work is never lost.
+    std::atomic<qint64> FCountTasks{0};
+    // Every task of the pool not yet ended, the signal task included: the final wait.
+    std::atomic<int> FPendingTasks{0};
+    // Bumped on every change the main loop waits for.
+    std::atomic<int> FWake{0};
+
+    QElapsedTimer FTimer;
+    std::atomic<quint32> FCountMilliseconds{0};
+    std::atomic<bool> FisReady{false};
+    std::atomic<bool> FisCancel{false};
+    std::atomic<bool> FTerminated{false};
+
+    std::mutex FSignalMutex;
+    std::condition_variable FSignalWakeUp;
+    bool FSignalWorking = false;
+
+    mutable std::mutex FErrorMutex;
+    std::exception_ptr FTaskError;
+    QString FFatalError;
+};
+
+} // namespace Ostwerk

@@ -1,0 +1,83 @@
+#include "engine/search_types.h"
+
+#include "engine/file_type_cache.h"
+#include "platform/file_system.h"
+
+
+namespace Ostwerk {
+
+QStringList SplitList(const QString& text) {
+    QStringList result;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == QLatin1Char(';') || text[i] == QLatin1Char(',')) {
+            if (i > start) result << text.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    return result;
+}
+
+RFile RFile::Create(const QString& aPath, const RDirEntry& aSearchRec) {
+    RFile file;
+    file.Path = aPath;
+    file.Filename = aSearchRec.Name;
+    file.AlternateName = aSearchRec.Name.toUpper(); // Linux has no short names
+    const qsizetype dot = aSearchRec.Name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) file.Extension = aSearchRec.Name.mid(dot + 1).toUpper();
+    file.Size = aSearchRec.Size;
+    file.Attr = aSearchRec.Attr;
+    file.CreateTime = aSearchRec.CreateTime;
+    file.WriteTime = aSearchRec.WriteTime;
+    file.AccessTime = aSearchRec.AccessTime;
+    return file;
+}
+
+QString RFile::PathFileName() const {
+    if (Path.endsWith(QLatin1Char('/'))) return Path + Filename;
+    return Path + QLatin1Char('/') + Filename;
+}
+
+QString RFile::EncodingName() const {
+    if (!Encoding) return {};
+    if (Encoding == &TTextEncoding::SystemAnsi()) return QStringLiteral("<Sytsem-ANSI>");
+    return Encoding->DisplayName;
+}
+
+QString RFile::EncodingHint() const {
+    if (!Encoding) return QStringLiteral("<unbekannt>");
+    if (Encoding == &TTextEncoding::SystemAnsi())
+        return QStringLiteral("Sytsem-ANSI: \"") + Encoding->DisplayName + QLatin1Char('"');
+    return Encoding->DisplayName;
+}
+
+QString RFile::MIMEName() const {
+    if (!Encoding) return {};
+    if (Encoding == &TTextEncoding::SystemAnsi()) return QStringLiteral("<Sytsem-MIME>");
+    return Encoding->MimeName;
+}
+
+QString RFile::MIMEHint() const {
+    if (!Encoding) return QStringLiteral("<unbekannt>");
+    if (Encoding == &TTextEncoding::SystemAnsi())
+        return QStringLiteral("Sytsem-MIME: \"") + Encoding->MimeName + QLatin1Char('"');
+    return Encoding->MimeName;
+}
+
+void RFile::ReadSymLink() {
+    if (!ReadReparseTarget(Path, true, SymLink)) SymLink.clear();
+}
+
+void RFile::ReadFileInfo() {
+    if (ImageIndex >= 0) return;
+    RFileInfo info;
+    if (Extension.isEmpty() || !GetFileTypeInfo(QLatin1Char('.') + Extension, info)) {
+        ImageIndex = 0;
+        TypeName = QStringLiteral("Datei");
+        return;
+    }
+    ImageIndex = info.ImageIndex;
+    TypeName = info.TypeName;
+}
+
+} // namespace Ostwerk

@@ -1,0 +1,73 @@
+#pragma once
+// File-system services of the operating system, behind a small interface.
+#include "engine/date_time.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace Ostwerk {
+
+// Identity of a file-system object: equal for every path that reaches the same object.
+struct RFileIdentity {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    bool operator==(const RFileIdentity&) const = default;
+};
+
+// One entry of a directory listing, with Windows-style attribute flags.
+struct RDirEntry {
+    QString Name;
+    quint32 Attr = 0;
+    qint64 Size = 0;
+    TDateTime CreateTime = 0;
+    TDateTime WriteTime = 0;
+    TDateTime AccessTime = 0;
+    int ErrorCode = 0; // the system error reported alongside this entry; 0 = none
+    bool IsDirectory() const;
+};
+
+// Lists one directory. A symbolic link is reported with the data of its target when the target
+// exists (so a link to a directory is a directory entry) and carries the link flags.
+class TDirectoryListing {
+public:
+    explicit TDirectoryListing(const QString& directory);
+    ~TDirectoryListing();
+    TDirectoryListing(const TDirectoryListing&) = delete;
+    TDirectoryListing& operator=(const TDirectoryListing&) = delete;
+
+    // 0 when the listing started; otherwise the system error code.
+    int ErrorCode() const { return FErrorCode; }
+    RFileIdentity Identity() const { return FIdentity; }
+    // The next entry other than "." and ".."; false at the end. A failure while reading ends the
+    // listing with ErrorCode() set.
+    bool Next(RDirEntry& entry);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+    int FErrorCode = 0;
+    RFileIdentity FIdentity;
+};
+
+// The system's message for an error code, in German where we know it; trailing blanks, line
+// breaks and full stops removed.
+QString SystemErrorMessage(int errorCode);
+
+// The error code meaning "path not found".
+int PathNotFoundErrorCode();
+
+// The target of a symbolic link (Windows: also of a junction); false when path is no link.
+// stripPrefix removes the \??\ and \\?\ prefixes of Windows targets.
+bool ReadReparseTarget(const QString& path, bool stripPrefix, QString& target);
+
+// File names on Linux are bytes: every byte that is not valid UTF-8 gets a code point of its
+// own, so that names read from a listing can always be opened again.
+QString DecodeFileName(const char* name, qsizetype length);
+QByteArray EncodeFileName(const QString& name);
+
+// Local date-time of a point in Unix time, by the time zone rules of that date; 0 when it
+// cannot be converted.
+TDateTime UnixTimeToLocalDateTime(qint64 seconds, qint32 nanoseconds);
+
+} // namespace Ostwerk

@@ -1,0 +1,196 @@
+#include "platform/file_system.h"
+
+#include "engine/file_attributes.h"
+#include "platform/lossless_utf8.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Ostwerk {
+
+namespace {
+
+constexpr unsigned StatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME |
+                               STATX_CTIME | STATX_BTIME | STATX_INO;
+
+TDateTime ToDateTime(const struct statx_timestamp& t) { return UnixTimeToLocalDateTime(t.tv_sec, qint32(t.tv_nsec)); }
+
+quint32 WindowsFlags(const struct statx& st, bool isLink, const QString& name) {
+    quint32 attr = 0;
+    if (S_ISDIR(st.stx_mode)) attr |= FileFlag::Directory;
+    if (!(st.stx_mode & S_IWUSR)) attr |= FileFlag::ReadOnly;
+    if (name.startsWith(QLatin1Char('.'))) attr |= FileFlag::Hidden;
+    if (S_ISREG(st.stx_mode) && (st.stx_mask & STATX_BLOCKS) && qint64(st.stx_blocks) * 512 < qint64(st.stx_size))
+        attr |= FileFlag::SparseFile;
+    if (isLink) attr |= FileFlag::ReparsePoint | FileFlag::Device;
+    return attr ? attr : FileFlag::Normal;
+}
+
+void FillFromStat(RDirEntry& entry, const struct statx& st, bool isLink) {
+    entry.Attr = WindowsFlags(st, isLink, entry.Name);
+    entry.Size = S_ISDIR(st.stx_mode) ? 0 : qint64(st.stx_size);
+    entry.WriteTime = ToDateTime(st.stx_mtime);
+    entry.AccessTime = ToDateTime(st.stx_atime);
+    // File systems without a birth time give the status-change time instead.
+    entry.CreateTime = ToDateTime((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime);
+}
+
+} // namespace
+
+bool RDirEntry::IsDirectory() const { return Attr & FileFlag::Directory; }
+
+struct TDirectoryListing::TState {
+    DIR* Dir = nullptr;
+    int Fd = -1;
+};
+
+TDirectoryListing::TDirectoryListing(const QString& directory) : FState(std::make_unique<TState>()) {
+    const QByteArray path = EncodeFileName(directory);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        FErrorCode = errno;
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) FIdentity = {quint64(st.st_dev), quint64(st.st_ino)};
+    FState->Dir = ::fdopendir(fd);
+    if (!FState->Dir) {
+        FErrorCode = errno;
+        ::close(fd);
+        return;
+    }
+    FState->Fd = fd;
+}
+
+TDirectoryListing::~TDirectoryListing() {
+    if (FState->Dir) ::closedir(FState->Dir);
+}
+
+bool TDirectoryListing::Next(RDirEntry& entry) {
+    if (!FState->Dir) return false;
+    for (;;) {
+        errno = 0;
+        const dirent* d = ::readdir(FState->Dir);
+        if (!d) {
+            if (errno != 0) FErrorCode = errno;
+            return false;
+        }
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+
+        entry = RDirEntry();
+        entry.Name = DecodeFileName(name, qsizetype(std::strlen(name)));
+        struct statx st {};
+        if (::statx(FState->Fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, StatxMask, &st) != 0) {
+            // The entry exists but cannot be examined: report it with what the listing knows.
+            entry.ErrorCode = errno;
+            entry.Attr = d->d_type == DT_DIR ? FileFlag::Directory : FileFlag::Normal;
+            return true;
+        }
+        bool isLink = false;
+        if (S_ISLNK(st.stx_mode)) {
+            isLink = true;
+            struct statx target {};
+            // A dangling link keeps its own data and counts as a file.
+            if (::statx(FState->Fd, name, AT_NO_AUTOMOUNT, StatxMask, &target) == 0) st = target;
+        }
+        FillFromStat(entry, st, isLink);
+        return true;
+    }
+}
+
+QString SystemErrorMessage(int errorCode) {
+    static const std::array<std::pair<int, const char*>, 27> German{{
+        {EPERM, "Die Operation ist nicht erlaubt"},
+        {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+        {EIO, "Eingabe-/Ausgabefehler"},
+        {ENXIO, "Kein solches Gerät oder keine solche Adresse"},
+        {EBADF, "Ungültiger Dateideskriptor"},
+        {EAGAIN, "Die Ressource ist zur Zeit nicht verfügbar"},
+        {ENOMEM, "Nicht genügend Hauptspeicher verfügbar"},
+        {EACCES, "Keine Berechtigung"},
+        {EBUSY, "Das Gerät oder die Ressource ist belegt"},
+        {EEXIST, "Die Datei existiert bereits"},
+        {EXDEV, "Ungültige Verknüpfung über Gerätegrenzen hinweg"},
+        {ENODEV, "Kein passendes Gerät gefunden"},
+        {ENOTDIR, "Ist kein Verzeichnis"},
+        {EISDIR, "Ist ein Verzeichnis"},
+        {EINVAL, "Das Argument ist ungültig"},
+        {ENFILE, "Zu viele offene Dateien im System"},
+        {EMFILE, "Zu viele offene Dateien"},
+        {ETXTBSY, "Die Datei wird gerade ausgeführt"},
+        {EFBIG, "Die Datei ist zu groß"},
+        {ENOSPC, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+        {EROFS, "Das Dateisystem ist nur lesbar"},
+        {ENAMETOOLONG, "Der Dateiname ist zu lang"},
+        {ENOTEMPTY, "Das Verzeichnis ist nicht leer"},
+        {ELOOP, "Zu viele Ebenen von symbolischen Verknüpfungen"},
+        {ESTALE, "Veraltete Dateizugriffsnummer"},
+        {EDQUOT, "Der zugewiesene Plattenplatz ist überschritten"},
+        {EOVERFLOW, "Der Wert ist zu groß für den Datentyp"},
+    }};
+    QString message;
+    for (const auto& [code, text] : German)
+        if (code == errorCode) message = QString::fromUtf8(text);
+    if (message.isEmpty()) {
+        char buffer[256];
+        message = QString::fromLocal8Bit(::strerror_r(errorCode, buffer, sizeof buffer));
+    }
+    while (!message.isEmpty() && (message.back().isSpace() || message.back() == QLatin1Char('.')))
+        message.chop(1);
+    return message;
+}
+
+int PathNotFoundErrorCode() { return ENOENT; }
+
+bool ReadReparseTarget(const QString& path, bool stripPrefix, QString& target) {
+    target.clear();
+    const QByteArray encoded = EncodeFileName(path);
+    struct stat st {};
+    if (::lstat(encoded.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    QByteArray buffer(qsizetype(st.st_size > 0 ? st.st_size + 1 : 4096), Qt::Uninitialized);
+    const ssize_t n = ::readlink(encoded.constData(), buffer.data(), size_t(buffer.size()));
+    if (n < 0) return false;
+    target = DecodeFileName(buffer.constData(), qsizetype(n));
+    if (stripPrefix && target.size() > 4 &&
+        (target.startsWith(QLatin1String("\\??\\")) || target.startsWith(QLatin1String("\\\\?\\"))))
+        target.remove(0, 4);
+    return true;
+}
+
+QString DecodeFileName(const char* name, qsizetype length) {
+    for (qsizetype i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(name[i]) >= 0x80) return DecodeUtf8Lossless(name, length);
+    return QString::fromLatin1(name, length);
+}
+
+QByteArray EncodeFileName(const QString& name) { return EncodeUtf8Lossless(name); }
+
+TDateTime UnixTimeToLocalDateTime(qint64 seconds, qint32 nanoseconds) {
+    // Zone offsets change only at quarter hours, so one look-up serves a whole quarter hour.
+    struct RCacheSlot {
+        qint64 Quarter = std::numeric_limits<qint64>::min();
+        long Offset = 0;
+    };
+    thread_local std::array<RCacheSlot, 256> cache;
+    const qint64 quarter = seconds >= 0 ? seconds / 900 : (seconds - 899) / 900;
+    RCacheSlot& slot = cache[size_t(quarter) & 0xFF];
+    if (slot.Quarter != quarter) {
+        const time_t t = time_t(seconds);
+        struct tm local {};
+        if (!::localtime_r(&t, &local)) return 0;
+        slot = {quarter, local.tm_gmtoff};
+    }
+    constexpr double UnixEpochDays = 25569; // 1 January 1970 in days since 30 December 1899
+    const double localSeconds = double(seconds + slot.Offset) + double(nanoseconds) / 1e9;
+    return UnixEpochDays + localSeconds / 86400.0;
+}
+
+} // namespace Ostwerk

@@ -1,0 +1,25 @@
+#pragma once
+// Builds small file trees in a temporary folder for tests.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace Ostwerk::Test {
+
+class TTempTree {
+public:
+    TTempTree();
+    const QString& Root() const { return FRoot; }
+    // Absolute path of a relative one.
+    QString Path(const QString& relative) const;
+    // Creates the file with its parent folders.
+    QString AddFile(const QString& relative, const QByteArray& content = {});
+    QString AddDir(const QString& relative);
+    QString AddSymlink(const QString& relative, const QString& target);
+
+private:
+    QTemporaryDir FDir;
+    QString FRoot;
+};
+
+} // namespace Ostwerk::Test
