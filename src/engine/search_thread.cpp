@@ -152,7 +152,7 @@ void TSearchThread::run() {
 }
 
 void TSearchThread::Execute() {
-    FisCancel = false;
+    // A cancel requested before the body started must not be forgotten, so the flag is not reset here.
     {
         std::lock_guard guard(FSignalMutex);
         FSignalWorking = true;

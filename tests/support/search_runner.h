@@ -1,6 +1,7 @@
 #pragma once
 // Runs a search to its end on the test's event loop and collects what it delivered.
 #include "engine/search_thread.h"
+#include "support/qt_printers.h"
 
 #include <functional>
 

@@ -1,5 +1,7 @@
 #pragma once
 // Builds small file trees in a temporary folder for tests.
+#include "support/qt_printers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
