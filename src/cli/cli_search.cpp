@@ -2,6 +2,7 @@
 
 #include "engine/search_thread.h"
 #include "platform/file_system.h"
+#include "platform/lossless_utf8.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -108,8 +109,16 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
 
     qint64 accepted = 0;
     TCliExit exitCode = TCliExit::Error;
+    QByteArray buffer; // reused: printing must not cost an allocation per file
     const auto onSignal = [&](TSearchThread*, RResults& results, bool&) {
-        for (const RFile& file : results.ResultList) WriteLine(out, file.PathFileName());
+        buffer.clear();
+        for (const RFile& file : results.ResultList) {
+            AppendUtf8Lossless(buffer, file.Path);
+            if (!file.Path.endsWith(QLatin1Char('/'))) buffer += '/';
+            AppendUtf8Lossless(buffer, file.Filename);
+            buffer += '\n';
+        }
+        std::fwrite(buffer.constData(), 1, size_t(buffer.size()), out);
         accepted += qint64(results.ResultList.size());
         std::fflush(out);
     };

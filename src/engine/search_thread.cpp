@@ -311,16 +311,16 @@ void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
     bool linkTargetRead = false;
     RDirEntry entry;
     while (!Terminated() && listing.Next(entry)) {
-        const QString fullName = JoinPath(dir, entry.Name);
         if (entry.IsDirectory()) {
             if (!FSearchOptions.WithSubDirs) continue;
+            const QString fullName = JoinPath(dir, entry.Name);
             if (entry.ErrorCode != 0) AddDirectoryError(fullName, entry.ErrorCode);
             if (!self) self = std::make_shared<const RAncestor>(RAncestor{listing.Identity(), item.Parent});
             AddDirectory(fullName, self);
         } else if (filesExamined) {
             if (entry.ErrorCode != 0) {
                 ++FCountFilesError;
-                AddLog(QStringLiteral("Datei: \"") + fullName + QStringLiteral("\" - ") +
+                AddLog(QStringLiteral("Datei: \"") + JoinPath(dir, entry.Name) + QStringLiteral("\" - ") +
                        SystemErrorMessage(entry.ErrorCode) + QStringLiteral(" (") + QString::number(entry.ErrorCode) +
                        QLatin1Char(')'));
             }

@@ -3,6 +3,8 @@
 #include "engine/file_type_cache.h"
 #include "platform/file_system.h"
 
+#include <QHash>
+
 
 namespace Ostwerk {
 
@@ -22,7 +24,7 @@ RFile RFile::Create(const QString& aPath, const RDirEntry& aSearchRec) {
     RFile file;
     file.Path = aPath;
     file.Filename = aSearchRec.Name;
-    file.AlternateName = aSearchRec.Name.toUpper(); // Linux has no short names
+    file.AlternateName = QString(aSearchRec.Name).toUpper(); // Linux has no short names
     const qsizetype dot = aSearchRec.Name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0) file.Extension = aSearchRec.Name.mid(dot + 1).toUpper();
     file.Size = aSearchRec.Size;
@@ -70,11 +72,17 @@ void RFile::ReadSymLink() {
 
 void RFile::ReadFileInfo() {
     if (ImageIndex >= 0) return;
-    RFileInfo info;
-    if (Extension.isEmpty() || !GetFileTypeInfo(QLatin1Char('.') + Extension, info)) {
-        ImageIndex = 0;
-        TypeName = QStringLiteral("Datei");
-        return;
+    // Each worker keeps what it learnt, so the shared cache and its lock are met once per
+    // extension and thread instead of once per file.
+    thread_local QHash<QString, RFileInfo> known;
+    RFileInfo info{0, QStringLiteral("Datei")};
+    if (!Extension.isEmpty()) {
+        auto it = known.constFind(Extension);
+        if (it == known.constEnd()) {
+            GetFileTypeInfo(QLatin1Char('.') + Extension, info);
+            it = known.insert(Extension, info);
+        }
+        info = it.value();
     }
     ImageIndex = info.ImageIndex;
     TypeName = info.TypeName;

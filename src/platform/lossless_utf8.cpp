@@ -63,8 +63,15 @@ QString DecodeUtf8Lossless(const char* data, qsizetype length) {
 }
 
 QByteArray EncodeUtf8Lossless(QStringView text) {
-    QByteArray out(text.size() * 3, Qt::Uninitialized);
-    auto* d = reinterpret_cast<unsigned char*>(out.data());
+    QByteArray out;
+    AppendUtf8Lossless(out, text);
+    return out;
+}
+
+void AppendUtf8Lossless(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 3);
+    auto* d = reinterpret_cast<unsigned char*>(out.data()) + start;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
@@ -89,7 +96,6 @@ QByteArray EncodeUtf8Lossless(QStringView text) {
         }
     }
     out.truncate(d - reinterpret_cast<unsigned char*>(out.data()));
-    return out;
 }
 
 } // namespace Ostwerk

@@ -10,5 +10,7 @@ namespace Ostwerk {
 QString DecodeUtf8Lossless(const char* data, qsizetype length);
 inline QString DecodeUtf8Lossless(const QByteArray& bytes) { return DecodeUtf8Lossless(bytes.constData(), bytes.size()); }
 QByteArray EncodeUtf8Lossless(QStringView text);
+// Appends the encoded text, for writers that reuse one buffer.
+void AppendUtf8Lossless(QByteArray& out, QStringView text);
 
 } // namespace Ostwerk

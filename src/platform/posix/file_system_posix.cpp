@@ -4,6 +4,7 @@
 #include "platform/lossless_utf8.h"
 
 #include <array>
+#include <limits>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -87,6 +88,12 @@ bool TDirectoryListing::Next(RDirEntry& entry) {
 
         entry = RDirEntry();
         entry.Name = DecodeFileName(name, qsizetype(std::strlen(name)));
+        if (d->d_type == DT_DIR) {
+            // A subdirectory is only walked, never reported as a file: the listing's type is
+            // enough, and skipping its status saves a path look-up per directory.
+            entry.Attr = FileFlag::Directory | (name[0] == '.' ? FileFlag::Hidden : 0);
+            return true;
+        }
         struct statx st {};
         if (::statx(FState->Fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, StatxMask, &st) != 0) {
             // The entry exists but cannot be examined: report it with what the listing knows.
@@ -174,23 +181,36 @@ QString DecodeFileName(const char* name, qsizetype length) {
 QByteArray EncodeFileName(const QString& name) { return EncodeUtf8Lossless(name); }
 
 TDateTime UnixTimeToLocalDateTime(qint64 seconds, qint32 nanoseconds) {
-    // Zone offsets change only at quarter hours, so one look-up serves a whole quarter hour.
+    // Zone offsets almost always change at a quarter hour, so one look-up serves a whole quarter
+    // hour; a quarter in which the offset changes is not cached.
     struct RCacheSlot {
         qint64 Quarter = std::numeric_limits<qint64>::min();
         long Offset = 0;
     };
     thread_local std::array<RCacheSlot, 256> cache;
+    const auto offsetAt = [](qint64 t, long& offset) {
+        const time_t value = time_t(t);
+        struct tm local {};
+        if (!::localtime_r(&value, &local)) return false;
+        offset = local.tm_gmtoff;
+        return true;
+    };
     const qint64 quarter = seconds >= 0 ? seconds / 900 : (seconds - 899) / 900;
     RCacheSlot& slot = cache[size_t(quarter) & 0xFF];
+    long offset = slot.Offset;
     if (slot.Quarter != quarter) {
-        const time_t t = time_t(seconds);
-        struct tm local {};
-        if (!::localtime_r(&t, &local)) return 0;
-        slot = {quarter, local.tm_gmtoff};
+        long first = 0, last = 0;
+        if (!offsetAt(seconds, offset)) return 0;
+        if (offsetAt(quarter * 900, first) && offsetAt(quarter * 900 + 899, last) && first == last)
+            slot = {quarter, first};
     }
-    constexpr double UnixEpochDays = 25569; // 1 January 1970 in days since 30 December 1899
-    const double localSeconds = double(seconds + slot.Offset) + double(nanoseconds) / 1e9;
-    return UnixEpochDays + localSeconds / 86400.0;
+    const qint64 local = seconds + offset;
+    const qint64 days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const double fraction = (double(local - days * 86400) + double(nanoseconds) / 1e9) / 86400.0;
+    constexpr qint64 UnixEpochDays = 25569; // 1 January 1970 in days since 30 December 1899
+    const qint64 day = UnixEpochDays + days;
+    // Before the epoch of TDateTime the time of day counts away from zero, as the day does.
+    return day < 0 ? double(day) - fraction : double(day) + fraction;
 }
 
 } // namespace Ostwerk
