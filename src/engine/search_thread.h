@@ -32,6 +32,8 @@ public:
 
     // The pool that runs the directory, content and signal tasks of every search.
     static QThreadPool& WorkerPool();
+    // The pool of the signal tasks, apart from the workers.
+    static QThreadPool& SignalPool();
 
     const RSearchOptions& SearchOptions() const { return FSearchOptions; }
 
@@ -86,18 +88,20 @@ private:
     struct RDirectoryItem {
         QString Path;
         std::shared_ptr<const RAncestor> Parent;
+        bool MayBeLink = true; // false when the listing that met it knew it is no link
     };
 
     void Execute();
     QStringList PrepareStartDirectories() const;
-    void AddDirectory(const QString& path, const std::shared_ptr<const RAncestor>& parent);
+    void AddDirectory(const QString& path, const std::shared_ptr<const RAncestor>& parent, bool mayBeLink = true);
     bool IsPathExcluded(QStringView path) const;
     bool IsPathIncluded(QStringView path) const;
-    void RunTask(std::function<void()> procedure);
+    void RunTask(std::function<void()> procedure, bool outsideWorkerLimit = false);
     void HandleDirectory();
     void DirectoryTask();
     void ScanDirectory(const RDirectoryItem& item);
-    void HandleFile(RFile& file, const QString& dirLinkTarget);
+    // Passes the filters: the file is added to accepted, which the caller hands over in one step.
+    void HandleFile(RFile& file, const QString& dirLinkTarget, std::vector<RFile>& accepted);
     void SignalTask();
     void DoSignalEvent();
     void AddLog(const QString& line) { FLog.Add(line); }

@@ -1,6 +1,7 @@
 #include "engine/search_types.h"
 
 #include "engine/file_type_cache.h"
+#include "engine/upper_case.h"
 #include "platform/file_system.h"
 
 #include <QHash>
@@ -24,9 +25,9 @@ RFile RFile::Create(const QString& aPath, const RDirEntry& aSearchRec) {
     RFile file;
     file.Path = aPath;
     file.Filename = aSearchRec.Name;
-    file.AlternateName = QString(aSearchRec.Name).toUpper(); // Linux has no short names
+    file.AlternateName = UpperCase(aSearchRec.Name); // Linux has no short names
     const qsizetype dot = aSearchRec.Name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) file.Extension = aSearchRec.Name.mid(dot + 1).toUpper();
+    if (dot >= 0) file.Extension = UpperCase(QStringView(aSearchRec.Name).mid(dot + 1));
     file.Size = aSearchRec.Size;
     file.Attr = aSearchRec.Attr;
     file.CreateTime = aSearchRec.CreateTime;

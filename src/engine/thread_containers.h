@@ -161,6 +161,13 @@ public:
         FList.insert(FList.end(), values.begin(), values.end());
         return int(FList.size());
     }
+    // Moves the items in, in one locked step.
+    int AddRange(std::vector<T>&& values) {
+        std::lock_guard guard(CS);
+        FList.insert(FList.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+        values.clear();
+        return int(FList.size());
+    }
     virtual std::vector<T> ToArray() {
         std::lock_guard guard(CS);
         return std::vector<T>(FList.begin(), FList.end());

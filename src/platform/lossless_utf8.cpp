@@ -73,7 +73,10 @@ void AppendUtf8Lossless(QByteArray& out, QStringView text) {
     out.resize(start + text.size() * 3);
     auto* d = reinterpret_cast<unsigned char*>(out.data()) + start;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    const char16_t* src = text.utf16();
+    qsizetype ascii = 0;
+    while (ascii < n && src[ascii] < 0x80) *d++ = (unsigned char)src[ascii++];
+    for (qsizetype i = ascii; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
             *d++ = (unsigned char)c;

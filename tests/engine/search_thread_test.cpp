@@ -2,7 +2,9 @@
 #include "support/search_runner.h"
 #include "support/temp_tree.h"
 
+#include <QEventLoop>
 #include <QSet>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -234,6 +236,25 @@ TEST(SearchThread, SnapshotCountsTheSignalTaskWhileRunning) {
     EXPECT_EQ(run.Snapshots.front().CountTasks, 1); // the signal task
     EXPECT_EQ(run.Snapshots.back().CountTasks, 0);
     EXPECT_GT(run.Final.CountMaxTasks, 0);
+}
+
+TEST(SearchThread, SearchesAtOnceNeverWaitForEachOthersSignalTasks) {
+    TTempTree tree;
+    tree.AddFile(QStringLiteral("a/f.txt"));
+    QThreadPool& pool = TSearchThread::WorkerPool();
+    const int workers = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    int ended = 0;
+    QEventLoop loop;
+    const auto terminate = [&](TSearchThread*) {
+        if (++ended == 3) loop.quit();
+    };
+    for (int i = 0; i < 3; ++i)
+        new TSearchThread(Options(tree.Root()), [](TSearchThread*, RResults&, bool&) {}, nullptr, terminate, 10);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    pool.setMaxThreadCount(workers);
+    EXPECT_EQ(ended, 3);
 }
 
 } // namespace

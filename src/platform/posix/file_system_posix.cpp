@@ -48,41 +48,44 @@ void FillFromStat(RDirEntry& entry, const struct statx& st, bool isLink) {
 bool RDirEntry::IsDirectory() const { return Attr & FileFlag::Directory; }
 
 struct TDirectoryListing::TState {
-    DIR* Dir = nullptr;
     int Fd = -1;
+    // getdents64 straight into a buffer: readdir would add an fstat and two fcntl per directory.
+    alignas(struct dirent64) std::array<char, 32768> Buffer;
+    long Filled = 0;
+    long Offset = 0;
+    ~TState() {
+        if (Fd >= 0) ::close(Fd);
+    }
 };
 
 TDirectoryListing::TDirectoryListing(const QString& directory) : FState(std::make_unique<TState>()) {
     const QByteArray path = EncodeFileName(directory);
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    FState->Fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FState->Fd < 0) {
         FErrorCode = errno;
         return;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0) FIdentity = {quint64(st.st_dev), quint64(st.st_ino)};
-    FState->Dir = ::fdopendir(fd);
-    if (!FState->Dir) {
-        FErrorCode = errno;
-        ::close(fd);
-        return;
-    }
-    FState->Fd = fd;
+    if (::fstat(FState->Fd, &st) == 0) FIdentity = {quint64(st.st_dev), quint64(st.st_ino)};
 }
 
-TDirectoryListing::~TDirectoryListing() {
-    if (FState->Dir) ::closedir(FState->Dir);
-}
+TDirectoryListing::~TDirectoryListing() = default;
 
 bool TDirectoryListing::Next(RDirEntry& entry) {
-    if (!FState->Dir) return false;
+    TState& state = *FState;
+    if (state.Fd < 0 || FErrorCode != 0) return false;
     for (;;) {
-        errno = 0;
-        const dirent* d = ::readdir(FState->Dir);
-        if (!d) {
-            if (errno != 0) FErrorCode = errno;
-            return false;
+        if (state.Offset >= state.Filled) {
+            const ssize_t n = ::getdents64(state.Fd, state.Buffer.data(), state.Buffer.size());
+            if (n <= 0) {
+                if (n < 0) FErrorCode = errno;
+                return false;
+            }
+            state.Filled = long(n);
+            state.Offset = 0;
         }
+        const auto* d = reinterpret_cast<const struct dirent64*>(state.Buffer.data() + state.Offset);
+        state.Offset += d->d_reclen;
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
 
@@ -95,10 +98,10 @@ bool TDirectoryListing::Next(RDirEntry& entry) {
             return true;
         }
         struct statx st {};
-        if (::statx(FState->Fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, StatxMask, &st) != 0) {
+        if (::statx(state.Fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, StatxMask, &st) != 0) {
             // The entry exists but cannot be examined: report it with what the listing knows.
             entry.ErrorCode = errno;
-            entry.Attr = d->d_type == DT_DIR ? FileFlag::Directory : FileFlag::Normal;
+            entry.Attr = FileFlag::Normal;
             return true;
         }
         bool isLink = false;
@@ -106,7 +109,7 @@ bool TDirectoryListing::Next(RDirEntry& entry) {
             isLink = true;
             struct statx target {};
             // A dangling link keeps its own data and counts as a file.
-            if (::statx(FState->Fd, name, AT_NO_AUTOMOUNT, StatxMask, &target) == 0) st = target;
+            if (::statx(state.Fd, name, AT_NO_AUTOMOUNT, StatxMask, &target) == 0) st = target;
         }
         FillFromStat(entry, st, isLink);
         return true;
