@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Builds a deterministic file tree for the Fyndra benchmarks.
 
-Usage: make_corpus.py <dir> [--files N] [--dirs D] [--seed S]
+Usage: make_corpus.py <dir> [--kind listing|text] [--files N] [--dirs D] [--seed S]
+
+--kind listing: small ASCII filler files (for listing speed).
+--kind text: word lines in ASCII, UTF-8 (with and without BOM), UTF-16 LE/BE
+with BOM, LF / CR LF / lone CR line breaks, about 2 % binary files.
 
 The same parameters always yield the same tree (names, nesting, sizes and
 bytes). A finished tree is marked with <dir>/.corpus-done; a second call with
@@ -9,6 +13,7 @@ the same parameters returns at once.
 """
 
 import argparse
+import bisect
 import json
 import os
 import random
@@ -74,8 +79,155 @@ class AsciiFiller:
         return self.block[start:start + size]
 
 
+# Words for the text corpus. Umlauts only go into the non-ASCII encodings.
+TEXT_WORDS_ASCII = (
+    "der die das und oder nicht mit von auf fuer bei nach Messung Bericht Wert "
+    "Daten Anlage Pruefung Ergebnis Abschnitt Tabelle Kunde Auftrag Rechnung "
+    "Version Datei Ordner Zeile Spalte Woche Monat Jahr the and with from value "
+    "limit report measure sample threshold result level check update status "
+    "error warning info debug sensor pressure voltage current range alpha beta "
+    "0 1 2 3 7 12 42 100 250 1024 2024 0.5 3.14 -1 ok"
+).split()
+TEXT_WORDS_UNICODE = (
+    "Größe Übersicht Änderung Straße Maßnahme Prüfung Öl Bär schön müssen für "
+    "über während grün Gebäude Füße Büro Lösung Zähler Schlüssel Gefäß "
+    "Temperaturänderung naïve café Zürich"
+).split()
+
+# The bench word in the shapes the case and whole-word switches must tell
+# apart; weights keep the exact spelling the most common.
+GRENZ_FORMS = (
+    ("Grenzwert", 8), ("grenzwert", 3), ("GRENZWERT", 2), ("Grenzwertig", 2),
+    ("_Grenzwert", 1), ("Grenzwert_", 1), ("Grenzwerte", 2), ("(Grenzwert)", 1),
+    ("grenzWERT", 1), ("Grenzwerts", 1), ("Grenzwer", 1),
+)
+GRENZ_FORMS_UNICODE = (("Grenzwertüberschreitung", 2), ("grenzwertnäher", 1))
+
+TEXT_ENCODINGS = (
+    # name, share, prefix, codec, unicode words allowed
+    ("ascii", 0.38, b"", "ascii", False),
+    ("utf8", 0.30, b"", "utf-8", True),
+    ("utf8-bom", 0.10, b"\xef\xbb\xbf", "utf-8", True),
+    ("utf16le-bom", 0.10, b"\xff\xfe", "utf-16-le", True),
+    ("utf16be-bom", 0.10, b"\xfe\xff", "utf-16-be", True),
+    ("binary", 0.02, None, None, False),
+)
+
+
+class TextMix:
+    """Word lines in several encodings and line-break styles, some binary.
+
+    Lines are cut from two fixed pools (ASCII / with umlauts) so building
+    hundreds of megabytes stays fast and the result stays deterministic.
+    """
+
+    MAX_SMALL = 64 * 1024
+    POOL_CHARS = 2 * 1024 * 1024
+
+    def __init__(self, seed):
+        rng = random.Random(seed ^ 0x7E47)
+        forms = [f for f, w in GRENZ_FORMS for _ in range(w)]
+        wide = forms + [f for f, w in GRENZ_FORMS_UNICODE for _ in range(w)]
+        self.pools = {False: self._pool(rng, forms, False), True: self._pool(rng, wide, True)}
+        self.counts = {name: 0 for name, *_ in TEXT_ENCODINGS}
+        self.eol_counts = {"lf": 0, "crlf": 0, "mixed-cr": 0}
+        self.bytes = 0
+
+    def _pool(self, rng, forms, unicode):
+        lines, ends, total = [], [], 0
+        while total < self.POOL_CHARS:
+            r = rng.random()
+            if r < 0.04:
+                line = ""
+            elif r < 0.045:  # a few very long lines
+                line = " ".join(self._word(rng, unicode) for _ in range(rng.randint(80, 300)))
+            else:
+                words = [self._word(rng, unicode) for _ in range(rng.randint(3, 16))]
+                if rng.random() < 0.03:
+                    words.insert(rng.randrange(len(words) + 1), rng.choice(forms))
+                line = " ".join(words)
+            total += len(line) + 1
+            lines.append(line)
+            ends.append(total)
+        return lines, ends
+
+    @staticmethod
+    def _word(rng, unicode):
+        if unicode and rng.random() < 0.2:
+            return rng.choice(TEXT_WORDS_UNICODE)
+        return rng.choice(TEXT_WORDS_ASCII)
+
+    def _lines(self, rng, unicode, chars):
+        """Consecutive pool lines (wrapping) holding about chars characters."""
+        lines, ends = self.pools[unicode]
+        out, got = [], 0
+        i = rng.randrange(len(lines))
+        while got < chars:
+            start = ends[i - 1] if i else 0
+            j = min(bisect.bisect_left(ends, start + chars - got, i), len(lines) - 1) + 1
+            out.extend(lines[i:j])
+            got += ends[j - 1] - start
+            i = 0
+        return out
+
+    def _join(self, rng, lines):
+        r = rng.random()
+        if r < 0.60:
+            self.eol_counts["lf"] += 1
+            return "\n".join(lines) + "\n"
+        if r < 0.95:
+            self.eol_counts["crlf"] += 1
+            return "\r\n".join(lines) + "\r\n"
+        # Mostly CR LF with a few lone CRs, as old Mac tools leave behind.
+        self.eol_counts["mixed-cr"] += 1
+        parts = []
+        for line in lines:
+            parts.append(line)
+            parts.append("\r" if rng.random() < 0.05 else "\r\n")
+        return "".join(parts)
+
+    def content(self, rng, index):
+        size = int(self.MAX_SMALL * rng.random() ** 3)
+        if rng.random() < 0.0008:
+            size = rng.randint(1 << 20, 4 << 20)
+        r = rng.random()
+        for name, share, prefix, codec, unicode in TEXT_ENCODINGS:
+            r -= share
+            if r < 0:
+                break
+        self.counts[name] += 1
+        if codec is None:
+            size = max(size, 16)  # an empty file would not look binary
+            data = bytearray(rng.randbytes(size))
+            for _ in range(1 + size // 64):  # plenty of NULs, as in real binaries
+                data[rng.randrange(size)] = 0
+            if size > 64 and rng.random() < 0.5:
+                pos = rng.randrange(size - 16)
+                data[pos:pos + 9] = b"Grenzwert"
+            data = bytes(data)
+        elif size == 0:
+            data = b""
+        else:
+            chars = max(1, (size - len(prefix)) // (2 if "16" in codec else 1))
+            data = prefix + self._join(rng, self._lines(rng, unicode, chars)).encode(codec)
+        self.bytes += len(data)
+        return data
+
+    def summary(self):
+        enc = ", ".join(f"{k} {v}" for k, v in self.counts.items())
+        eol = ", ".join(f"{k} {v}" for k, v in self.eol_counts.items())
+        return f"{self.bytes / 2**20:.0f} MiB; {enc}; line breaks: {eol}"
+
+
 CONTENT_KINDS = {
     "listing": AsciiFiller,
+    "text": TextMix,
+}
+
+# Default tree size per kind: (files, dirs).
+KIND_DEFAULTS = {
+    "listing": (200_000, 20_000),
+    "text": (20_000, 2_000),
 }
 
 
@@ -213,18 +365,22 @@ def build(root, params):
             finally:
                 os.close(fd)
             index += 1
-    return len(dirs), index
+    summary = source.summary() if hasattr(source, "summary") else ""
+    return len(dirs), index, summary
 
 
 def main():
     ap = argparse.ArgumentParser(description="Deterministic benchmark corpus for Fyndra.")
     ap.add_argument("dir", help="target directory (created if missing)")
-    ap.add_argument("--files", type=int, default=200_000, help="number of files (default 200000)")
-    ap.add_argument("--dirs", type=int, default=20_000, help="number of folders (default 20000)")
+    ap.add_argument("--files", type=int, help="number of files (default 200000, text: 20000)")
+    ap.add_argument("--dirs", type=int, help="number of folders (default 20000, text: 2000)")
     ap.add_argument("--seed", type=int, default=20240611, help="random seed")
     ap.add_argument("--kind", choices=sorted(CONTENT_KINDS), default="listing",
                     help="content kind (default: listing)")
     args = ap.parse_args()
+    files, dirs = KIND_DEFAULTS[args.kind]
+    args.files = files if args.files is None else args.files
+    args.dirs = dirs if args.dirs is None else args.dirs
     if args.files < 0 or args.dirs < 0:
         ap.error("--files and --dirs must not be negative")
 
@@ -236,13 +392,15 @@ def main():
         return
 
     started = time.monotonic()
-    ndirs, nfiles = build(root, params)
+    ndirs, nfiles, summary = build(root, params)
     # The done marker goes last: its presence means the tree is complete.
     with open(os.path.join(root, DONE_MARKER), "w", encoding="utf-8") as f:
         json.dump(params, f)
     os.unlink(os.path.join(root, PARTIAL_MARKER))
     print(f"make_corpus: {nfiles} files in {ndirs} folders under {root} "
           f"({time.monotonic() - started:.1f} s)")
+    if summary:
+        print(f"make_corpus: {summary}")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <charconv>
 #include <csignal>
 #include <unistd.h>
 
@@ -13,13 +14,70 @@ namespace Ostwerk {
 
 namespace {
 
-const QStringList KnownKeys{QStringLiteral("paths"), QStringLiteral("subdirs"), QStringLiteral("pathinclude"),
-                            QStringLiteral("pathexclude"), QStringLiteral("counts")};
+// Criteria keys by the kind of value they take; "counts", "rows" and "yes" belong to this program alone.
+struct RTextKey {
+    const char* Key;
+    QString RSearchOptions::*Field;
+};
+struct RSwitchKey {
+    const char* Key;
+    bool RSearchOptions::*Field;
+};
+struct RDateKey {
+    const char* Key;
+    TDateTime RSearchOptions::*Field;
+};
+struct RSizeKey {
+    const char* Key;
+    qint64 RSearchOptions::*Field;
+};
 
+constexpr RTextKey TextKeys[]{{"pathinclude", &RSearchOptions::PathIncludeMask},
+                              {"pathexclude", &RSearchOptions::PathExcludeMask},
+                              {"fileinclude", &RSearchOptions::FileIncludeMask},
+                              {"fileexclude", &RSearchOptions::FileExcludeMask},
+                              {"searchinclude", &RSearchOptions::SearchInclude},
+                              {"searchexclude", &RSearchOptions::SearchExclude}};
+constexpr RSwitchKey SwitchKeys[]{{"subdirs", &RSearchOptions::WithSubDirs},
+                                  {"sensitiveinclude", &RSearchOptions::CaseSensitiveInclude},
+                                  {"sensitiveexclude", &RSearchOptions::CaseSensitiveExclude},
+                                  {"wholewordinclude", &RSearchOptions::WholeWordInclude},
+                                  {"wholewordexclude", &RSearchOptions::WholeWordExclude}};
+constexpr RDateKey DateKeys[]{{"datestartinclude", &RSearchOptions::DateStartInclude},
+                              {"datestartexclude", &RSearchOptions::DateStartExclude},
+                              {"dateendinclude", &RSearchOptions::DateEndInclude},
+                              {"dateendexclude", &RSearchOptions::DateEndExclude}};
+constexpr RSizeKey SizeKeys[]{{"sizemininclude", &RSearchOptions::MinSizeInclude},
+                              {"sizeminexclude", &RSearchOptions::MinSizeExclude},
+                              {"sizemaxinclude", &RSearchOptions::MaxSizeInclude},
+                              {"sizemaxexclude", &RSearchOptions::MaxSizeExclude}};
+constexpr const char* OtherKeys[]{"paths", "attributinclude", "attributexclude", "replace", "counts", "rows", "yes"};
+
+bool IsKnownKey(const QString& key) {
+    static const QStringList known = [] {
+        QStringList list;
+        for (const auto& k : TextKeys) list << QLatin1String(k.Key);
+        for (const auto& k : SwitchKeys) list << QLatin1String(k.Key);
+        for (const auto& k : DateKeys) list << QLatin1String(k.Key);
+        for (const auto& k : SizeKeys) list << QLatin1String(k.Key);
+        for (const char* k : OtherKeys) list << QLatin1String(k);
+        return list;
+    }();
+    return known.contains(key);
+}
+
+// Names separated by ";" or ","; unknown names are left out.
+TFileAttributes Attributes(const TCmdLineList& args, const char* key) {
+    QString text;
+    args.TryGetValue(QLatin1String(key), text);
+    return ParseAttributeNames(text.replace(QLatin1Char(','), QLatin1Char(';')), QStringLiteral(";"));
+}
+
+// For this program's own switches a bare key switches on.
 bool Switch(const TCmdLineList& args, const QString& key, bool fallback) {
     QString text;
     if (!args.TryGetValue(key, text)) return fallback;
-    if (text.isEmpty()) return true; // a bare key switches on
+    if (text.isEmpty()) return true;
     bool value = fallback;
     args.TryGetValue(key, value);
     return value;
@@ -69,18 +127,39 @@ extern "C" void OnInterrupt(int) {
 
 bool BuildSearchOptions(const TCmdLineList& args, RSearchOptions& options, QString& error) {
     for (const QString& key : args.Keys())
-        if (!KnownKeys.contains(key)) {
+        if (!IsKnownKey(key)) {
             error = QStringLiteral("Unbekannte Option \"%1\"").arg(key);
             return false;
         }
-    if (!args.TryGetValue(QStringLiteral("paths"), options.Paths) || SplitList(options.Paths).isEmpty()) {
+    RSearchOptions result;
+    if (!args.TryGetValue(QStringLiteral("paths"), result.Paths) || SplitList(result.Paths).isEmpty()) {
         error = QStringLiteral("Es wurde kein Startverzeichnis angegeben (paths=...)");
         return false;
     }
-    options.WithSubDirs = Switch(args, QStringLiteral("subdirs"), true);
-    if (!args.TryGetValue(QStringLiteral("pathinclude"), options.PathIncludeMask))
-        options.PathIncludeMask = QStringLiteral("*");
-    args.TryGetValue(QStringLiteral("pathexclude"), options.PathExcludeMask);
+    result.PathIncludeMask = QStringLiteral("*");
+    for (const auto& k : TextKeys)
+        if (QString value; args.TryGetValue(QLatin1String(k.Key), value)) result.*k.Field = value;
+    for (const auto& k : SwitchKeys) args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
+    result.AttributesInclude = Attributes(args, "attributinclude");
+    result.AttributesExclude = Attributes(args, "attributexclude");
+    for (const auto& k : DateKeys) args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
+    for (const auto& k : SizeKeys) {
+        quint64 bytes = 0;
+        args.TryGetValue(QLatin1String(k.Key), bytes);
+        result.*k.Field = qint64(bytes); // the search compares sizes unsigned, so all 64 bits carry over
+    }
+    // Without an include text there is nothing to replace; with one, files are rewritten, so a
+    // script has to confirm that on purpose.
+    QString replace;
+    if (args.TryGetValue(QStringLiteral("replace"), replace) && result.IsSearchInclude()) {
+        if (!Switch(args, QStringLiteral("yes"), false)) {
+            error = QStringLiteral("Das Ersetzen ändert Dateien und muss mit \"yes\" bestätigt werden");
+            return false;
+        }
+        result.WithReplace = true;
+        result.Replace = replace;
+    }
+    options = std::move(result);
     return true;
 }
 
@@ -92,6 +171,7 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         return TCliExit::Error;
     }
     const bool printCounts = Switch(args, QStringLiteral("counts"), false);
+    const bool printRows = Switch(args, QStringLiteral("rows"), false);
 
     if (::pipe(InterruptPipe) == 0) {
         std::signal(SIGINT, OnInterrupt);
@@ -116,6 +196,13 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
             AppendUtf8Lossless(buffer, file.Path);
             if (!file.Path.endsWith(QLatin1Char('/'))) buffer += '/';
             AppendUtf8Lossless(buffer, file.Filename);
+            if (printRows) {
+                char digits[16];
+                buffer += '\t';
+                buffer.append(digits, std::to_chars(digits, digits + sizeof digits, file.Found).ptr - digits);
+                buffer += '\t';
+                AppendUtf8Lossless(buffer, file.FoundRows);
+            }
             buffer += '\n';
         }
         std::fwrite(buffer.constData(), 1, size_t(buffer.size()), out);

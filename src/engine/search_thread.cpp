@@ -1,6 +1,5 @@
 #include "engine/search_thread.h"
 
-#include "engine/file_filter.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -173,13 +172,16 @@ void TSearchThread::Execute() {
         // Masks are compiled once; a malformed one ends the search with its error.
         FPathExclude = TMaskList(FSearchOptions.PathExcludeMask);
         FPathInclude = TMaskList(FSearchOptions.PathIncludeMask);
+        FFileFilter = std::make_unique<TFileFilter>(FSearchOptions);
+        if (FSearchOptions.IsContentSearch()) FContentSearch = std::make_unique<TContentSearch>(FSearchOptions);
         for (const QString& path : PrepareStartDirectories()) AddDirectory(path, nullptr);
 
         // Sleeps until a queue or the task count changes; starts tasks only for queued work.
         while (!Terminated()) {
             const int wake = FWake.load(std::memory_order_acquire);
-            if (FCountTasks == 0 && FDirectories.IsEmpty()) break;
+            if (FCountTasks == 0 && FDirectories.IsEmpty() && (!FContentSearch || FFiles.IsEmpty())) break;
             HandleDirectory();
+            if (FContentSearch) HandleFileContent();
             FWake.wait(wake, std::memory_order_acquire);
         }
     } catch (...) {
@@ -276,11 +278,90 @@ void TSearchThread::RunTask(std::function<void()> procedure, bool outsideWorkerL
 }
 
 void TSearchThread::HandleDirectory() {
+    // While files wait for their content to be read, the listing leaves half of the workers to them.
+    const qint64 limit =
+        FContentSearch && !FFiles.IsEmpty() ? std::max<qint64>(1, FMaxTasksCount / 2) : qint64(FMaxTasksCount);
     qint64 queued = FDirectories.GetCount();
-    while (queued-- > 0 && FCountTasks < FMaxTasksCount) {
+    while (queued-- > 0 && FCountTasks - FCountContentTasks < limit && FCountTasks < FMaxTasksCount) {
         ++FCountTasks;
         RunTask([this] { DirectoryTask(); });
     }
+}
+
+void TSearchThread::HandleFileContent() {
+    qint64 queued = FFiles.GetCount();
+    while (queued-- > 0 && FCountTasks < FMaxTasksCount) {
+        ++FCountTasks;
+        ++FCountContentTasks;
+        RunTask([this] { ContentTask(); });
+    }
+}
+
+void TSearchThread::ContentTask() {
+    struct TTaskEnd {
+        TSearchThread* Search;
+        ~TTaskEnd() {
+            --Search->FCountContentTasks;
+            --Search->FCountTasks;
+            Search->Wake();
+        }
+    } taskEnd{this};
+    RFile file;
+    while (!Terminated()) {
+        file.Clear();
+        if (!FFiles.Dequeue(file)) break;
+        const RContentOutcome outcome = FContentSearch->Search(file, FTerminated, FCountFilesContentFounds, &FExaminedFiles);
+        CountContentOutcome(file, outcome);
+    }
+}
+
+void TSearchThread::CountContentOutcome(RFile& file, const RContentOutcome& outcome) {
+    switch (outcome.Result) {
+    case TContentResult::Accepted:
+        // A file whose writing back failed is a result and a content error at once.
+        if (outcome.WriteFailed) {
+            ++FCountFilesContentError;
+            AddLog(ContentErrorLine(file.PathFileName(), outcome.ErrorMessage, outcome.ErrorKind));
+        }
+        file.ReadFileInfo();
+        FFilesContent.Enqueue(std::move(file));
+        break;
+    case TContentResult::MissingInclude: ++FCountFilesContentInclude; break;
+    case TContentResult::ContainsExclude: ++FCountFilesContentExclude; break;
+    case TContentResult::Canceled: break;
+    case TContentResult::Failed:
+        ++FCountFilesContentError;
+        AddLog(ContentErrorLine(file.PathFileName(), outcome.ErrorMessage, outcome.ErrorKind));
+        break;
+    case TContentResult::AlreadyExamined:
+        // Reached again through another link: rewriting it twice would replace twice.
+        ++FCountFilesContentError;
+        AddLog(ContentErrorLine(file.PathFileName(),
+                                QStringLiteral("Die Datei wurde in dieser Suche schon über einen anderen Pfad bearbeitet"),
+                                QStringLiteral("Übersprungen")));
+        break;
+    }
+}
+
+bool TSearchThread::IsFileAllowed(const RFile& file) {
+    switch (FFileFilter->Test(file)) {
+    case TFileRejection::None: return true;
+    case TFileRejection::MaskExclude: ++FCountFilesMaskExclude; break;
+    case TFileRejection::MaskInclude: ++FCountFilesMaskInclude; break;
+    case TFileRejection::AttributesExclude: ++FCountFilesAttributesExclude; break;
+    case TFileRejection::AttributesInclude: ++FCountFilesAttributesInclude; break;
+    case TFileRejection::DateExclude: ++FCountFilesDateExclude; break;
+    case TFileRejection::DateInclude: ++FCountFilesDateInclude; break;
+    case TFileRejection::SizeExclude: ++FCountFilesSizeExclude; break;
+    case TFileRejection::SizeInclude: ++FCountFilesSizeInclude; break;
+    }
+    return false;
+}
+
+void TSearchThread::HandOverFiles(std::vector<RFile>& files) {
+    if (files.empty()) return;
+    FFiles.AddRange(std::move(files));
+    if (FContentSearch && FCountTasks.load(std::memory_order_relaxed) < FMaxTasksCount) Wake(); // content waits
 }
 
 void TSearchThread::DirectoryTask() {
@@ -345,18 +426,18 @@ void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
             }
             RFile file = RFile::Create(dir, entry);
             HandleFile(file, linkTarget, accepted);
-            if (accepted.size() >= 1024) FFiles.AddRange(std::move(accepted)); // huge folders deliver early
+            if (accepted.size() >= 1024) HandOverFiles(accepted); // huge folders deliver early
         }
     }
-    if (!accepted.empty()) FFiles.AddRange(std::move(accepted)); // one lock per directory, not per file
+    HandOverFiles(accepted); // one lock per directory, not per file
     if (listing.ErrorCode() != 0 && !Terminated()) AddDirectoryError(dir, listing.ErrorCode());
 }
 
 void TSearchThread::HandleFile(RFile& file, const QString& dirLinkTarget, std::vector<RFile>& accepted) {
     ++FCountFilesFound;
-    if (!IsFileAllowed(*this, file)) return;
+    if (!IsFileAllowed(file)) return;
     file.SymLink = dirLinkTarget;
-    file.ReadFileInfo();
+    if (!FContentSearch) file.ReadFileInfo(); // content results get it once accepted
     accepted.push_back(std::move(file));
 }
 

@@ -3,6 +3,8 @@
 // filters, counts every decision, keeps a protocol of problems and hands progress snapshots to
 // the window thread. Created by its owner, it starts at once and frees itself after its
 // terminate callback ran.
+#include "engine/content_search.h"
+#include "engine/file_filter.h"
 #include "engine/mask.h"
 #include "engine/search_types.h"
 #include "engine/thread_containers.h"
@@ -98,7 +100,12 @@ private:
     bool IsPathIncluded(QStringView path) const;
     void RunTask(std::function<void()> procedure, bool outsideWorkerLimit = false);
     void HandleDirectory();
+    void HandleFileContent();
     void DirectoryTask();
+    void ContentTask();
+    bool IsFileAllowed(const RFile& file);
+    void HandOverFiles(std::vector<RFile>& files);
+    void CountContentOutcome(RFile& file, const RContentOutcome& outcome);
     void ScanDirectory(const RDirectoryItem& item);
     // Passes the filters: the file is added to accepted, which the caller hands over in one step.
     void HandleFile(RFile& file, const QString& dirLinkTarget, std::vector<RFile>& accepted);
@@ -121,6 +128,9 @@ private:
     TqimThreadList<QString> FLog;
     TMaskList FPathExclude;
     TMaskList FPathInclude;
+    std::unique_ptr<TFileFilter> FFileFilter;
+    std::unique_ptr<TContentSearch> FContentSearch; // only for a content search
+    TExaminedFiles FExaminedFiles;
 
     std::atomic<qint64> FCountDirectoriesFound{0}, FCountDirectoriesMaskExclude{0}, FCountDirectoriesMaskInclude{0},
         FCountDirectoriesError{0}, FCountFilesFound{0}, FCountFilesMaskExclude{0}, FCountFilesMaskInclude{0},
@@ -130,6 +140,7 @@ private:
         FCountFilesContentFounds{0};
     // Worker tasks started and not yet ended; counted when started, so queued work is never lost.
     std::atomic<qint64> FCountTasks{0};
+    std::atomic<qint64> FCountContentTasks{0}; // the content tasks among them
     // Every task of the pool not yet ended, the signal task included: the final wait.
     std::atomic<int> FPendingTasks{0};
     // Bumped on every change the main loop waits for.

@@ -19,7 +19,7 @@ const std::array<char16_t, 0x10000>& Detail::UpperTable() {
 QString UpperCase(QStringView text) {
     QString result(text.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(result.data());
-    const char16_t* in = text.utf16();
+    const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
     for (qsizetype i = 0; i < text.size(); ++i) out[i] = UpperChar(in[i]);
     return result;
 }

@@ -73,7 +73,7 @@ void AppendUtf8Lossless(QByteArray& out, QStringView text) {
     out.resize(start + text.size() * 3);
     auto* d = reinterpret_cast<unsigned char*>(out.data()) + start;
     const qsizetype n = text.size();
-    const char16_t* src = text.utf16();
+    const auto* src = reinterpret_cast<const char16_t*>(text.utf16());
     qsizetype ascii = 0;
     while (ascii < n && src[ascii] < 0x80) *d++ = (unsigned char)src[ascii++];
     for (qsizetype i = ascii; i < n; ++i) {

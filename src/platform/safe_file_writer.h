@@ -1,6 +1,8 @@
 #pragma once
 // Replaces a file as a whole: the new content goes to a temporary file next to it, which takes
 // the original's place only when everything has been written and flushed to the disk.
+#include "platform/file_system.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -35,6 +37,8 @@ public:
     void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
     // Throws EInOutError; after a throw the original is unchanged and the temporary file is gone.
     void Commit();
+    // The identity the file will have once committed (the temporary file's).
+    RFileIdentity NewIdentity() const;
 
 private:
     struct TState;

@@ -1,6 +1,7 @@
 // fyndra-cli as a user's script sees it: arguments, output, counts, exit status.
 #include "support/temp_tree.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +13,7 @@
 using namespace Ostwerk::Test;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
@@ -40,6 +42,35 @@ RCliRun RunCli(const QStringList& args, const QStringList& prefix = {}, const QS
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             Lines(process.readAllStandardOutput()), Lines(process.readAllStandardError())};
+}
+
+struct RFindCase {
+    QStringList Args;
+    QStringList Expected; // names relative to the tree
+};
+
+// Searches the whole tree once per case and compares the files found.
+void ExpectFinds(const TTempTree& tree, const std::vector<RFindCase>& cases) {
+    const QDir root(tree.Root());
+    for (const RFindCase& c : cases) {
+        const RCliRun run = RunCli(QStringList{QStringLiteral("paths=") + tree.Root()} + c.Args);
+        QStringList found;
+        for (const QString& line : run.Out) found << root.relativeFilePath(line);
+        const std::string label = c.Args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_THAT(found, UnorderedElementsAreArray(c.Expected)) << label;
+        EXPECT_EQ(run.ExitCode, c.Expected.isEmpty() ? 1 : 0) << label;
+    }
+}
+
+void SetWriteTime(const QString& path, const QDateTime& time) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(FyndraCli, PrintsEveryFileAndTheCountsAndExitsZero) {
@@ -72,12 +103,148 @@ TEST(FyndraCli, NothingFoundExitsOneAndProtocolFollowsTheCounts) {
 
 TEST(FyndraCli, InvalidArgumentsExitTwoWithAGermanMessage) {
     const std::vector<QStringList> cases{{}, {QStringLiteral("paths=")}, {QStringLiteral("paths=;,")},
-                                         {QStringLiteral("paths=/tmp"), QStringLiteral("colour=red")}};
+                                         {QStringLiteral("paths=/tmp"), QStringLiteral("colour=red")},
+                                         {QStringLiteral("paths=/tmp"), QStringLiteral("yes=1"), QStringLiteral("sizes=1")}};
     for (const QStringList& args : cases) {
         const RCliRun run = RunCli(args);
         EXPECT_EQ(run.ExitCode, 2) << args.join(' ').toStdString();
         ASSERT_FALSE(run.Err.isEmpty());
         EXPECT_THAT(run.Err.front().toStdString(), HasSubstr("fyndra-cli: "));
+    }
+}
+
+TEST(FyndraCliCriteria, MasksSubdirsAndAttributesReachTheSearch) {
+    TTempTree tree;
+    for (const char* name : {"a.txt", "b.log", ".h.txt", ".hr.txt", "r.txt", "sub/c.txt"})
+        tree.AddFile(QString::fromLatin1(name));
+    // Without the owner's write permission a file counts as read-only.
+    for (const char* name : {".hr.txt", "r.txt"})
+        QFile::setPermissions(tree.Path(QString::fromLatin1(name)), QFile::ReadOwner | QFile::ReadOther);
+    const QStringList all{"a.txt", "b.log", ".h.txt", ".hr.txt", "r.txt", "sub/c.txt"};
+    const QStringList top{"a.txt", "b.log", ".h.txt", ".hr.txt", "r.txt"};
+    ExpectFinds(tree, {
+        {{}, all},
+        {{"fileinclude=*.txt"}, {"a.txt", ".h.txt", ".hr.txt", "r.txt", "sub/c.txt"}},
+        {{"fileexclude=*.TXT;*.bak"}, {"b.log"}},
+        {{"fileinclude=*.txt,*.log", "fileexclude=?.txt"}, {"b.log", ".h.txt", ".hr.txt"}},
+        {{"pathinclude=sub"}, {"sub/c.txt"}},
+        {{"pathexclude=sub"}, top},
+        {{"subdirs=0"}, top},
+        {{"subdirs"}, top},          // a bare criteria switch reads off
+        {{"subdirs=vielleicht"}, top}, // only 1, j, t, w, y switch on
+        {{"subdirs=Ja"}, all},
+        {{"attributexclude=readonly"}, {"a.txt", "b.log", ".h.txt", "sub/c.txt"}},
+        {{"attributexclude=READONLY;hidden"}, {"a.txt", "b.log", ".h.txt", "r.txt", "sub/c.txt"}},
+        {{"attributinclude=Hidden"}, {".h.txt", ".hr.txt"}},
+        {{"attributinclude=hidden,readonly"}, {".hr.txt"}},
+        {{"attributinclude=hidden;Farbe"}, {".h.txt", ".hr.txt"}}, // unknown names are left out
+        {{"attributinclude=Farbe"}, all},
+    });
+}
+
+TEST(FyndraCliCriteria, DatesReachTheSearch) {
+    TTempTree tree;
+    SetWriteTime(tree.AddFile(QStringLiteral("old.txt")), QDateTime(QDate(2020, 1, 15), QTime(12, 0)));
+    SetWriteTime(tree.AddFile(QStringLiteral("new.txt")), QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
+    ExpectFinds(tree, {
+        {{"datestartinclude=2023-01-01"}, {"new.txt"}},
+        {{"dateendinclude=2023-01-01"}, {"old.txt"}},
+        {{"datestartexclude=2023-01-01"}, {"old.txt"}},
+        {{"dateendexclude=2023-01-01"}, {"new.txt"}},
+        {{"datestartinclude=2020-01-15", "dateendinclude=2020-01-16"}, {"old.txt"}},
+        {{"datestartinclude=2020-01-16T00:00:00"}, {"new.txt"}},
+        {{"datestartinclude=0"}, {"old.txt", "new.txt"}},
+        {{"datestartinclude=irgendwann"}, {"old.txt", "new.txt"}}, // unreadable dates mean no date
+    });
+}
+
+TEST(FyndraCliCriteria, SizesAreExactByteCounts) {
+    TTempTree tree;
+    tree.AddFile(QStringLiteral("empty"));
+    tree.AddFile(QStringLiteral("s100"), QByteArray(100, 'x'));
+    tree.AddFile(QStringLiteral("s101"), QByteArray(101, 'x'));
+    tree.AddFile(QStringLiteral("s5000"), QByteArray(5000, 'x'));
+    const QStringList all{"empty", "s100", "s101", "s5000"};
+    ExpectFinds(tree, {
+        {{"sizemininclude=101"}, {"s101", "s5000"}},
+        {{"sizemaxinclude=100"}, {"empty", "s100"}},
+        {{"sizemininclude=100", "sizemaxinclude=100"}, {"s100"}},
+        {{"sizeminexclude=101"}, {"empty", "s100"}},
+        {{"sizemaxexclude=100"}, {"s101", "s5000"}},
+        {{"sizemininclude=abc"}, all},
+        {{"sizemaxinclude=0"}, all},
+        {{"sizemaxinclude=18446744073709551615"}, all}, // the largest byte count: no file is larger
+    });
+}
+
+TEST(FyndraCliCriteria, SearchTextsAndTheirSwitchesReachTheSearch) {
+    TTempTree tree;
+    tree.AddFile(QStringLiteral("upper.txt"), "Needle\n");
+    tree.AddFile(QStringLiteral("lower.txt"), "needle\n");
+    tree.AddFile(QStringLiteral("plural.txt"), "needles\n");
+    tree.AddFile(QStringLiteral("hay.txt"), "hay\n");
+    ExpectFinds(tree, {
+        {{"searchinclude=needle"}, {"upper.txt", "lower.txt", "plural.txt"}},
+        {{"searchinclude=needle", "sensitiveinclude=1"}, {"lower.txt", "plural.txt"}},
+        {{"searchinclude=needle", "sensitiveinclude"}, {"upper.txt", "lower.txt", "plural.txt"}},
+        {{"searchinclude=needle", "wholewordinclude=y"}, {"upper.txt", "lower.txt"}},
+        {{"searchexclude=needle"}, {"hay.txt"}},
+        {{"searchexclude=needle", "sensitiveexclude=t"}, {"upper.txt", "hay.txt"}},
+        {{"searchexclude=needle", "wholewordexclude=w"}, {"plural.txt", "hay.txt"}},
+    });
+}
+
+TEST(FyndraCliReplace, UnconfirmedReplacementExitsTwoAndLeavesFilesAlone) {
+    TTempTree tree;
+    const QString file = tree.AddFile(QStringLiteral("a.txt"), "foo\n");
+    const std::vector<QStringList> cases{{}, {QStringLiteral("yes=nein")}};
+    for (const QStringList& extra : cases) {
+        const RCliRun run = RunCli(QStringList{QStringLiteral("paths=") + tree.Root(), QStringLiteral("searchinclude=foo"),
+                                               QStringLiteral("replace=bar")} +
+                                   extra);
+        EXPECT_EQ(run.ExitCode, 2) << extra.join(' ').toStdString();
+        EXPECT_TRUE(run.Out.isEmpty());
+        ASSERT_FALSE(run.Err.isEmpty());
+        EXPECT_EQ(run.Err.front(), QStringLiteral("fyndra-cli: Das Ersetzen ändert Dateien und muss mit \"yes\" "
+                                                  "bestätigt werden"));
+        EXPECT_EQ(ReadAll(file), QByteArray("foo\n"));
+    }
+}
+
+TEST(FyndraCliReplace, ReplaceWithoutIncludeTextStaysOff) {
+    TTempTree tree;
+    const QString file = tree.AddFile(QStringLiteral("a.txt"), "foo\n");
+    const RCliRun run = RunCli({QStringLiteral("paths=") + tree.Root(), QStringLiteral("replace=bar")});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, QStringList{file});
+    EXPECT_EQ(ReadAll(file), QByteArray("foo\n"));
+}
+
+TEST(FyndraCliReplace, ConfirmedReplacementRewritesTheFile) {
+    TTempTree tree;
+    const QString file = tree.AddFile(QStringLiteral("a.txt"), "foo x Foo\nrest\n");
+    const RCliRun run = RunCli({QStringLiteral("paths=") + tree.Root(), QStringLiteral("searchinclude=foo"),
+                                QStringLiteral("replace=bar"), QStringLiteral("yes"), QStringLiteral("rows")});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, QStringList{file + QStringLiteral("\t2\t1")});
+    EXPECT_EQ(ReadAll(file), QByteArray("bar x bar\nrest\n"));
+}
+
+TEST(FyndraCli, RowsAppendOccurrencesAndLineNumbers) {
+    TTempTree tree;
+    const QString hit = tree.AddFile(QStringLiteral("hit.txt"), "foo\nbar\nfoo foo\n");
+    const QString miss = tree.AddFile(QStringLiteral("miss.txt"), "bar\n");
+    const struct {
+        QStringList Args;
+        QStringList Expected;
+    } cases[]{
+        {{QStringLiteral("rows")}, {hit + QStringLiteral("\t0\t"), miss + QStringLiteral("\t0\t")}},
+        {{QStringLiteral("rows"), QStringLiteral("searchinclude=foo")}, {hit + QStringLiteral("\t3\t1,3")}},
+    };
+    for (const auto& c : cases) {
+        const RCliRun run = RunCli(QStringList{QStringLiteral("paths=") + tree.Root()} + c.Args);
+        EXPECT_EQ(run.ExitCode, 0) << c.Args.join(' ').toStdString();
+        EXPECT_THAT(run.Out, UnorderedElementsAreArray(c.Expected)) << c.Args.join(' ').toStdString();
     }
 }
 

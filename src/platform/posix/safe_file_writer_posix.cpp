@@ -233,4 +233,10 @@ void TSafeFileWriter::Commit() {
     [[maybe_unused]] const int folderSynced = ::fsync(s.DirFd);
 }
 
+RFileIdentity TSafeFileWriter::NewIdentity() const {
+    struct stat st {};
+    if (FState->Fd < 0 || ::fstat(FState->Fd, &st) != 0) return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 } // namespace Ostwerk

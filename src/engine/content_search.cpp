@@ -1,0 +1,476 @@
+#include "engine/content_search.h"
+
+#include "app/errors.h"
+#include "engine/text_codec.h"
+#include "platform/file_reader.h"
+#include "platform/safe_file_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace Ostwerk {
+
+namespace {
+
+// Files are read in blocks of this size; a line longer than a block makes the buffer grow.
+constexpr qsizetype BlockSize = 4 << 20;
+// A buffer grown by a long line is given back when the file is done.
+constexpr size_t KeptBufferSize = 2 * size_t(BlockSize);
+
+const QString OpenErrorKind = QStringLiteral("EFOpenError");
+const QString ReadErrorKind = QStringLiteral("EReadError");
+
+bool IsBreak(char c) { return c == '\n' || c == '\r'; }
+bool IsBreakUnit(char16_t c) { return c == u'\n' || c == u'\r'; }
+
+qsizetype CountByte(const char* d, qsizetype n, char c) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < n; ++i) count += d[i] == c;
+    return count;
+}
+
+// Line breaks in d[0, n): every LF, every CR that is not followed by LF.
+qsizetype CountBreaks(const char* d, qsizetype n) {
+    const qsizetype lf = CountByte(d, n, '\n');
+    const qsizetype cr = CountByte(d, n, '\r');
+    if (cr == 0) return lf;
+    qsizetype crlf = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i) crlf += d[i] == '\r' && d[i + 1] == '\n';
+    return lf + cr - crlf;
+}
+
+const char* FindBytes(const char* haystack, qsizetype n, const QByteArray& needle) {
+    return static_cast<const char*>(::memmem(haystack, size_t(n), needle.constData(), size_t(needle.size())));
+}
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+QString QuotedLine(QStringView line) {
+    QString quoted = line.toString();
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+thread_local std::vector<char> ReadBuffer;
+thread_local std::vector<char> FoldBuffer;
+
+// One examination of one file.
+class TFileScan {
+public:
+    TFileScan(const TContentSearch& search, RFile& file, const std::atomic<bool>& terminated,
+              std::atomic<qint64>& founds)
+        : S(search), O(search.Options()), F(file), Terminated(terminated), Founds(founds),
+          Reader(file.PathFileName()), Buffer(ReadBuffer) {}
+    ~TFileScan() {
+        if (Buffer.size() > KeptBufferSize) std::vector<char>().swap(Buffer);
+        if (FoldBuffer.size() > KeptBufferSize) std::vector<char>().swap(FoldBuffer);
+    }
+
+    RContentOutcome Run(TExaminedFiles* examined);
+
+private:
+    enum class TLineResult { NoMatch, Found, Excluded };
+
+    bool Fill();
+    qsizetype CompleteEnd() const;
+    bool ByteFilterUsable(const TContentSearch::RNeedle& needle, qsizetype begin, qsizetype end) const;
+    qsizetype NextCandidate(const TContentSearch::RNeedle& needle, qsizetype from, qsizetype end) const;
+    void FoldRegion(qsizetype begin, qsizetype end);
+    bool ScanBytes(qsizetype end);
+    bool ScanUnits(qsizetype end);
+    bool HandleLine(QStringView line, qsizetype lineOffset, qsizetype lineEndOffset);
+    TLineResult ExamineLine(QStringView line, QString& changed);
+    void OpenWriter(qsizetype lineOffset);
+    void EmitRawUpTo(qint64 fileOffset);
+    void EmitText(QStringView text);
+    void WriteFailed(const EFyndraError& error);
+    RContentOutcome Failure(const QString& message, const QString& kind);
+
+    const TContentSearch& S;
+    const RSearchOptions& O;
+    RFile& F;
+    const std::atomic<bool>& Terminated;
+    std::atomic<qint64>& Founds;
+    TFileReader Reader;
+    std::vector<char>& Buffer;
+
+    TTextEncodingKind Kind = TTextEncodingKind::SystemAnsi;
+    qint64 BufferOffset = 0; // file offset of Buffer[0]
+    qsizetype Pos = 0;       // first byte not examined yet
+    qsizetype Filled = 0;    // bytes in Buffer
+    qint64 FileRead = 0;     // bytes read from the file so far
+    bool Eof = false;
+    qsizetype FoldBegin = -1, FoldEnd = -1;
+
+    int LineNumber = 0;
+    int RowsTexts = 0;
+    bool Excluded = false;
+
+    TExaminedFiles* Examined = nullptr;
+    std::optional<TSafeFileWriter> Writer;
+    bool WriterFailed = false;
+    qint64 WrittenUpTo = 0;
+    RContentOutcome Outcome;
+};
+
+bool TFileScan::Fill() {
+    if (Pos > 0) {
+        // Keep only what is not examined yet; the writer has emitted everything before Pos.
+        std::memmove(Buffer.data(), Buffer.data() + Pos, size_t(Filled - Pos));
+        BufferOffset += Pos;
+        Filled -= Pos;
+        Pos = 0;
+        FoldBegin = FoldEnd = -1;
+    }
+    // Room for one more block; a line longer than that makes the buffer grow.
+    if (Buffer.size() < size_t(Filled) + size_t(BlockSize)) Buffer.resize(size_t(Filled) + size_t(BlockSize));
+    const qsizetype room = qsizetype(Buffer.size()) - Filled;
+    const qint64 n = Reader.Read(Buffer.data() + Filled, room);
+    if (n < 0) return false;
+    if (n == 0) Eof = true;
+    Filled += qsizetype(n);
+    FileRead += n;
+    // The size known at opening ends the file without one more read, except for files that
+    // report no size (such as those of /proc).
+    if (Reader.Stamp().Size > 0 && FileRead >= Reader.Stamp().Size) Eof = true;
+    return true;
+}
+
+// End of the complete lines in the buffer: a CR at the very end might still get its LF.
+qsizetype TFileScan::CompleteEnd() const {
+    if (Eof) return Filled;
+    const char* d = Buffer.data();
+    if (Kind == TTextEncodingKind::Utf16LE || Kind == TTextEncodingKind::Utf16BE) {
+        const qsizetype units = (Filled - Pos) / 2;
+        const bool le = Kind == TTextEncodingKind::Utf16LE;
+        for (qsizetype u = units; u > 0; --u) {
+            const qsizetype at = Pos + (u - 1) * 2;
+            const char16_t c = le ? char16_t(uchar(d[at]) | uchar(d[at + 1]) << 8)
+                                  : char16_t(uchar(d[at]) << 8 | uchar(d[at + 1]));
+            if (c == u'\n' || (c == u'\r' && u < units)) return Pos + u * 2;
+        }
+        return Pos;
+    }
+    for (qsizetype i = Filled; i > Pos; --i) {
+        const char c = d[i - 1];
+        if (c == '\n' || (c == '\r' && i < Filled)) return i;
+    }
+    return Pos;
+}
+
+bool TFileScan::ByteFilterUsable(const TContentSearch::RNeedle& needle, qsizetype begin, qsizetype end) const {
+    using F = TContentSearch::TByteFilter;
+    if (!needle.Active()) return true;
+    if (needle.Filter == F::None) return false;
+    if (needle.Filter == F::AsciiFold && needle.MayFoldFromNonAscii) {
+        // Dotless i and long s are the only non-ASCII letters whose upper case is ASCII.
+        const char* d = Buffer.data() + begin;
+        if (::memmem(d, size_t(end - begin), "\xC4\xB1", 2) || ::memmem(d, size_t(end - begin), "\xC5\xBF", 2))
+            return false;
+    }
+    return true;
+}
+
+void TFileScan::FoldRegion(qsizetype begin, qsizetype end) {
+    if (FoldBegin == begin && FoldEnd == end) return;
+    if (FoldBuffer.size() < Buffer.size()) FoldBuffer.resize(Buffer.size());
+    const char* in = Buffer.data();
+    char* out = FoldBuffer.data();
+    for (qsizetype i = begin; i < end; ++i) out[i] = AsciiUpper(in[i]);
+    FoldBegin = begin;
+    FoldEnd = end;
+}
+
+// Buffer position of the next place where the needle may start, or end when there is none.
+qsizetype TFileScan::NextCandidate(const TContentSearch::RNeedle& needle, qsizetype from, qsizetype end) const {
+    using F = TContentSearch::TByteFilter;
+    if (!needle.Active() || needle.Filter == F::Never || from >= end) return end;
+    const char* base = needle.Filter == F::AsciiFold ? FoldBuffer.data() : Buffer.data();
+    const char* hit = FindBytes(base + from, end - from, needle.Bytes);
+    return hit ? qsizetype(hit - base) : end;
+}
+
+// Candidates found in the raw bytes; only their lines are decoded and examined.
+bool TFileScan::ScanBytes(qsizetype end) {
+    const auto& inc = S.Include();
+    const auto& exc = S.Exclude();
+    if (inc.Filter == TContentSearch::TByteFilter::AsciiFold || exc.Filter == TContentSearch::TByteFilter::AsciiFold)
+        FoldRegion(Pos, end);
+    const char* d = Buffer.data();
+    qsizetype nextInc = NextCandidate(inc, Pos, end);
+    qsizetype nextExc = NextCandidate(exc, Pos, end);
+    for (;;) {
+        if (Terminated) return false;
+        const qsizetype candidate = std::min(nextInc, nextExc);
+        if (candidate >= end) break;
+        qsizetype lineStart = candidate;
+        while (lineStart > Pos && !IsBreak(d[lineStart - 1])) --lineStart;
+        qsizetype lineEnd = candidate;
+        while (lineEnd < end && !IsBreak(d[lineEnd])) ++lineEnd;
+        LineNumber += int(CountBreaks(d + Pos, lineStart - Pos)) + 1;
+        const QString line = DecodeBytes(d + lineStart, lineEnd - lineStart, Kind);
+        if (!HandleLine(line, lineStart, lineEnd)) return false;
+        Pos = lineEnd + (lineEnd < end ? 1 : 0);
+        if (Pos < end && d[Pos - 1] == '\r' && d[Pos] == '\n') ++Pos;
+        if (nextInc < Pos) nextInc = NextCandidate(inc, Pos, end);
+        if (nextExc < Pos) nextExc = NextCandidate(exc, Pos, end);
+    }
+    LineNumber += int(CountBreaks(d + Pos, end - Pos));
+    Pos = end;
+    return true;
+}
+
+// Every line decoded and examined: for UTF-16 files, and for texts the bytes cannot pre-filter.
+bool TFileScan::ScanUnits(qsizetype end) {
+    const bool utf16 = Kind == TTextEncodingKind::Utf16LE || Kind == TTextEncodingKind::Utf16BE;
+    const qsizetype usable = utf16 ? Pos + (end - Pos) / 2 * 2 : end;
+    const QString text = DecodeBytes(Buffer.data() + Pos, usable - Pos, Kind);
+    const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype byteCursor = Pos;
+    qsizetype i = 0;
+    while (i < n) {
+        if (Terminated) return false;
+        qsizetype lineEnd = i;
+        while (lineEnd < n && !IsBreakUnit(u[lineEnd])) ++lineEnd;
+        qsizetype next = lineEnd;
+        if (next < n) ++next;
+        if (next < n && u[next - 1] == u'\r' && u[next] == u'\n') ++next;
+        const QStringView line(u + i, lineEnd - i);
+        const qsizetype lineBytes = utf16 ? line.size() * 2 : EncodedLength(line, Kind);
+        const qsizetype breakBytes = (next - lineEnd) * (utf16 ? 2 : 1);
+        ++LineNumber;
+        if (!HandleLine(line, byteCursor, byteCursor + lineBytes)) return false;
+        byteCursor += lineBytes + breakBytes;
+        i = next;
+    }
+    Pos = end; // an odd byte left at the end of a UTF-16 file is no unit and no text
+    return true;
+}
+
+// Examines one line; lineOffset and lineEndOffset are buffer positions of the line's bytes.
+bool TFileScan::HandleLine(QStringView line, qsizetype lineOffset, qsizetype lineEndOffset) {
+    if (Terminated) return false;
+    QString changed;
+    switch (ExamineLine(line, changed)) {
+    case TLineResult::Excluded: Excluded = true; return false;
+    case TLineResult::NoMatch: return true;
+    case TLineResult::Found: break;
+    }
+    if (!O.WithReplace) return true;
+    if (!Writer && !WriterFailed) OpenWriter(lineOffset);
+    if (Writer) {
+        EmitRawUpTo(BufferOffset + lineOffset);
+        EmitText(changed);
+        WrittenUpTo = BufferOffset + lineEndOffset; // the old line is left out
+    }
+    return true;
+}
+
+TFileScan::TLineResult TFileScan::ExamineLine(QStringView line, QString& changed) {
+    const auto& exc = S.Exclude();
+    if (exc.Active() && exc.Finder.Find(line, 0) >= 0) return TLineResult::Excluded;
+    const auto& inc = S.Include();
+    if (!inc.Active()) return TLineResult::NoMatch;
+    const qsizetype length = inc.Finder.Text().size();
+    int count = 0;
+    if (O.WithReplace) {
+        changed = line.toString();
+        qsizetype position = 0;
+        while (!Terminated) {
+            position = inc.Finder.Find(changed, position);
+            if (position < 0) break;
+            ++count;
+            changed.replace(position, length, O.Replace);
+            position += O.Replace.size(); // never look into the inserted text
+        }
+    } else {
+        for (qsizetype p = 0; !Terminated && (p = inc.Finder.Find(line, p)) >= 0; p += length) ++count;
+    }
+    if (count == 0) return TLineResult::NoMatch;
+    F.Found += count;
+    Founds += count;
+    if (!F.FoundRows.isEmpty()) F.FoundRows += QLatin1Char(',');
+    F.FoundRows += QString::number(LineNumber);
+    if (RowsTexts < MaxFoundRowsTexts) {
+        if (RowsTexts > 0) F.FoundRowsTexts += QLatin1Char(',');
+        F.FoundRowsTexts += QuotedLine(line);
+        ++RowsTexts;
+    }
+    return TLineResult::Found;
+}
+
+void TFileScan::WriteFailed(const EFyndraError& error) {
+    Writer.reset(); // its temporary file goes with it
+    WriterFailed = true;
+    Outcome.WriteFailed = true;
+    Outcome.ErrorMessage = error.Message();
+    Outcome.ErrorKind = error.ClassName();
+}
+
+void TFileScan::OpenWriter(qsizetype lineOffset) {
+    try {
+        Writer.emplace(F.PathFileName(), &Reader.Stamp());
+        // Everything before this line, from the start of the file, as it is.
+        const qint64 upTo = BufferOffset + lineOffset;
+        std::vector<char> chunk(size_t(std::min<qint64>(upTo, BlockSize)));
+        for (qint64 offset = 0; offset < upTo;) {
+            const qint64 n = Reader.ReadAt(offset, chunk.data(), std::min<qint64>(qint64(chunk.size()), upTo - offset));
+            if (n <= 0)
+                throw EInOutError(QStringLiteral("Die Datei kann nicht erneut gelesen werden: ") +
+                                  SystemErrorMessage(Reader.ErrorCode()));
+            Writer->Write(chunk.data(), n);
+            offset += n;
+        }
+        WrittenUpTo = upTo;
+    } catch (const EFyndraError& e) {
+        WriteFailed(e);
+    }
+}
+
+void TFileScan::EmitRawUpTo(qint64 fileOffset) {
+    if (!Writer || fileOffset <= WrittenUpTo) return;
+    try {
+        Writer->Write(Buffer.data() + (WrittenUpTo - BufferOffset), fileOffset - WrittenUpTo);
+        WrittenUpTo = fileOffset;
+    } catch (const EFyndraError& e) {
+        WriteFailed(e);
+    }
+}
+
+void TFileScan::EmitText(QStringView text) {
+    if (!Writer) return;
+    try {
+        Writer->Write(EncodeText(text, Kind));
+    } catch (const EFyndraError& e) {
+        WriteFailed(e);
+    }
+}
+
+RContentOutcome TFileScan::Failure(const QString& message, const QString& kind) {
+    Outcome.Result = TContentResult::Failed;
+    Outcome.ErrorMessage = message;
+    Outcome.ErrorKind = kind;
+    return Outcome;
+}
+
+RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
+    if (Reader.ErrorCode() != 0)
+        return Failure(QStringLiteral("Die Datei kann nicht geöffnet werden: ") +
+                           SystemErrorMessage(Reader.ErrorCode()),
+                       OpenErrorKind);
+    if (!Reader.IsRegular()) return Failure(QStringLiteral("Keine reguläre Datei"), OpenErrorKind);
+    Examined = examined;
+    if (examined && !examined->Claim(Reader.Identity())) {
+        Outcome.Result = TContentResult::AlreadyExamined;
+        return Outcome;
+    }
+
+    Filled = 0;
+    if (!Fill()) return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()), ReadErrorKind);
+    while (!Eof && Filled < 3) {
+        if (!Fill()) return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()), ReadErrorKind);
+    }
+    const TTextEncoding& encoding = DetectEncoding(Buffer.data(), Filled);
+    Kind = encoding.Kind;
+    F.Encoding = &encoding;
+    Pos = encoding.Preamble.size();
+
+    const bool eightBit = Kind == TTextEncodingKind::SystemAnsi || Kind == TTextEncodingKind::Utf8;
+    for (;;) {
+        const qsizetype end = CompleteEnd();
+        if (end > Pos || (Eof && end == Pos)) {
+            const bool bytes = eightBit && ByteFilterUsable(S.Include(), Pos, end) &&
+                               ByteFilterUsable(S.Exclude(), Pos, end);
+            const bool goOn = bytes ? ScanBytes(end) : ScanUnits(end);
+            if (!goOn) break;
+            if (Writer) EmitRawUpTo(BufferOffset + Pos);
+        }
+        if (Eof) break;
+        if (!Fill()) return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()), ReadErrorKind);
+    }
+
+    if (Excluded) {
+        Outcome.Result = TContentResult::ContainsExclude;
+        return Outcome;
+    }
+    if (Terminated) {
+        Outcome.Result = TContentResult::Canceled;
+        return Outcome;
+    }
+    const bool accepted = !S.Include().Active() || F.Found >= 1;
+    if (!accepted) {
+        Outcome.Result = TContentResult::MissingInclude;
+        return Outcome;
+    }
+    Outcome.Result = TContentResult::Accepted;
+    if (Writer) {
+        EmitRawUpTo(BufferOffset + Filled);
+        try {
+            // The new file is another inode: claim it too, so a second path to it is not rewritten.
+            if (Writer && Examined) Examined->Claim(Writer->NewIdentity());
+            if (Writer) Writer->Commit();
+        } catch (const EFyndraError& e) {
+            WriteFailed(e);
+        }
+    }
+    return Outcome;
+}
+
+TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord) {
+    TContentSearch::RNeedle needle;
+    needle.Finder = TTextFinder(text, caseSensitive, wholeWord);
+    if (text.isEmpty()) return needle;
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+        needle.Filter = TContentSearch::TByteFilter::Never; // lines never hold a line break
+        return needle;
+    }
+    if (caseSensitive) {
+        needle.Filter = TContentSearch::TByteFilter::Exact;
+        needle.Bytes = EncodeText(text, TTextEncodingKind::Utf8);
+        return needle;
+    }
+    bool ascii = true;
+    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (!ascii) return needle; // upper case of multi-byte letters: decode every line
+    needle.Filter = TContentSearch::TByteFilter::AsciiFold;
+    needle.Bytes = text.toLatin1();
+    for (char& c : needle.Bytes) c = AsciiUpper(c);
+    needle.MayFoldFromNonAscii = needle.Bytes.contains('I') || needle.Bytes.contains('S');
+    return needle;
+}
+
+} // namespace
+
+bool TExaminedFiles::Claim(const RFileIdentity& identity) {
+    std::lock_guard guard(FLock);
+    return FIdentities.insert({identity.Device, identity.Inode}).second;
+}
+
+QString ContentErrorLine(const QString& path, const QString& message, const QString& kind) {
+    QString flat = message;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return QStringLiteral("Inhalt: \"") + path + QStringLiteral("\" - ") + flat + QStringLiteral(" (") + kind +
+           QLatin1Char(')');
+}
+
+TContentSearch::TContentSearch(const RSearchOptions& options)
+    : FOptions(options), FInclude(MakeNeedle(options.SearchInclude, options.CaseSensitiveInclude, options.WholeWordInclude)),
+      FExclude(MakeNeedle(options.SearchExclude, options.CaseSensitiveExclude, options.WholeWordExclude)) {}
+
+RContentOutcome TContentSearch::Search(RFile& file, const std::atomic<bool>& terminated, std::atomic<qint64>& founds,
+                                       TExaminedFiles* examined) const {
+    try {
+        TFileScan scan(*this, file, terminated, founds);
+        return scan.Run(FOptions.WithReplace ? examined : nullptr);
+    } catch (const std::bad_alloc&) {
+        RContentOutcome outcome;
+        outcome.ErrorMessage = QStringLiteral("Zu wenig Arbeitsspeicher");
+        outcome.ErrorKind = QStringLiteral("EOutOfMemory");
+        return outcome;
+    }
+}
+
+} // namespace Ostwerk

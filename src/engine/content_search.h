@@ -1,0 +1,73 @@
+#pragma once
+// The content search of one file: reads it in blocks with encoding detection, tests the exclude
+// and include text line by line, counts and records the occurrences and, when replacing,
+// writes the changed file back in its encoding.
+#include "engine/find_text.h"
+#include "engine/search_types.h"
+#include "platform/file_system.h"
+
+#include <QByteArray>
+#include <atomic>
+#include <mutex>
+#include <set>
+
+namespace Ostwerk {
+
+// Files a replacing search has examined: a file reached through several paths (links) is
+// rewritten at most once.
+class TExaminedFiles {
+public:
+    // False when the file was examined before.
+    bool Claim(const RFileIdentity& identity);
+
+private:
+    std::mutex FLock;
+    std::set<std::pair<quint64, quint64>> FIdentities;
+};
+
+enum class TContentResult { Accepted, MissingInclude, ContainsExclude, Canceled, Failed, AlreadyExamined };
+
+struct RContentOutcome {
+    TContentResult Result = TContentResult::Failed;
+    // Why reading failed, or why an accepted file could not be written back.
+    QString ErrorMessage;
+    QString ErrorKind;
+    bool WriteFailed = false;
+};
+
+// The protocol line of a file whose content could not be read or written.
+QString ContentErrorLine(const QString& path, const QString& message, const QString& kind);
+
+class TContentSearch {
+public:
+    explicit TContentSearch(const RSearchOptions& options);
+
+    // Fills Encoding, Found, FoundRows and FoundRowsTexts of file. Occurrences are added to
+    // founds as they are counted; terminated stops the examination before the next line.
+    RContentOutcome Search(RFile& file, const std::atomic<bool>& terminated, std::atomic<qint64>& founds,
+                           TExaminedFiles* examined) const;
+
+    // How a text can be looked for in the raw bytes of a UTF-8 or ANSI file before decoding.
+    enum class TByteFilter { None, Exact, AsciiFold, Never };
+    struct RNeedle {
+        TTextFinder Finder;
+        TByteFilter Filter = TByteFilter::None;
+        QByteArray Bytes;       // what the byte filter looks for
+        bool MayFoldFromNonAscii = false; // contains I or S: dotless i and long s fold to them
+        bool Active() const { return !Finder.IsEmpty(); }
+    };
+
+    const RSearchOptions& Options() const { return FOptions; }
+    const RNeedle& Include() const { return FInclude; }
+    const RNeedle& Exclude() const { return FExclude; }
+
+private:
+    RSearchOptions FOptions;
+    RNeedle FInclude;
+    RNeedle FExclude;
+};
+
+// Only the first lines with occurrences keep their text; counts and line numbers stay complete.
+inline constexpr int MaxFoundRowsTexts = 1000;
+
+} // namespace Ostwerk

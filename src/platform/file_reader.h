@@ -1,0 +1,33 @@
+#pragma once
+// Reads a file in blocks, as the content search does: never blocks on pipes or devices.
+#include "platform/file_system.h"
+#include "platform/safe_file_writer.h"
+
+namespace Ostwerk {
+
+class TFileReader {
+public:
+    explicit TFileReader(const QString& path);
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    // 0 when the file is open; otherwise the system error code of the last failure.
+    int ErrorCode() const { return FErrorCode; }
+    // Only regular files are read: a pipe or a device might never end.
+    bool IsRegular() const { return FRegular; }
+    const RFileStamp& Stamp() const { return FStamp; }
+    RFileIdentity Identity() const { return {FStamp.Device, FStamp.Inode}; }
+
+    // Bytes read, 0 at the end, -1 on failure (ErrorCode set).
+    qint64 Read(char* buffer, qint64 size);
+    qint64 ReadAt(qint64 offset, char* buffer, qint64 size);
+
+private:
+    int FFd = -1;
+    int FErrorCode = 0;
+    bool FRegular = false;
+    RFileStamp FStamp;
+};
+
+} // namespace Ostwerk
