@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -228,6 +229,33 @@ TEST(FyndraCliReplace, ConfirmedReplacementRewritesTheFile) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out, QStringList{file + QStringLiteral("\t2\t1")});
     EXPECT_EQ(ReadAll(file), QByteArray("bar x bar\nrest\n"));
+}
+
+TEST(FyndraCliReplace, FailedWriteLeavesTheOriginalIntactAndIsReported) {
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) GTEST_SKIP() << "strace is not installed";
+    TTempTree tree;
+    const QByteArray original("keep foo\nand foo again\n");
+    const QString file = tree.AddFile(QStringLiteral("a.txt"), original);
+    // Only the replacement flushes files to the disk: failing that step fails the write of the new content.
+    // The leak checker cannot work under a tracer.
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
+    const RCliRun run = RunCli({QStringLiteral("paths=") + tree.Root(), QStringLiteral("searchinclude=foo"),
+                                QStringLiteral("replace=bar"), QStringLiteral("yes"), QStringLiteral("counts")},
+                               {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                                QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                QStringLiteral("trace=fsync"), QStringLiteral("-e"),
+                                QStringLiteral("inject=fsync:error=ENOSPC")});
+    qputenv("ASAN_OPTIONS", sanitizer);
+    if (run.Err.join(' ').contains(QStringLiteral("ptrace"))) GTEST_SKIP() << "tracing is not allowed here";
+    EXPECT_EQ(run.ExitCode, 0); // still a result: it holds the text
+    EXPECT_EQ(run.Out, QStringList{file});
+    EXPECT_EQ(run.Count(QStringLiteral("CountFilesContentError")), QStringLiteral("1"));
+    ASSERT_FALSE(run.Err.isEmpty());
+    EXPECT_TRUE(run.Err.back().startsWith(QStringLiteral("Inhalt: \"") + file + QStringLiteral("\" - ")))
+        << run.Err.back().toStdString();
+    EXPECT_EQ(ReadAll(file), original);
+    EXPECT_EQ(QDir(tree.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
 }
 
 TEST(FyndraCli, RowsAppendOccurrencesAndLineNumbers) {
