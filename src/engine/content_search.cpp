@@ -2,6 +2,7 @@
 
 #include "app/errors.h"
 #include "engine/text_codec.h"
+#include "engine/upper_case.h"
 #include "platform/file_reader.h"
 #include "platform/safe_file_writer.h"
 
@@ -22,23 +23,20 @@ constexpr size_t KeptBufferSize = 2 * size_t(BlockSize);
 const QString OpenErrorKind = QStringLiteral("EFOpenError");
 const QString ReadErrorKind = QStringLiteral("EReadError");
 
-bool IsBreak(char c) { return c == '\n' || c == '\r'; }
-bool IsBreakUnit(char16_t c) { return c == u'\n' || c == u'\r'; }
-
-qsizetype CountByte(const char* d, qsizetype n, char c) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < n; ++i) count += d[i] == c;
-    return count;
+template <typename Char>
+bool IsBreak(Char c) {
+    return c == Char('\n') || c == Char('\r');
 }
 
-// Line breaks in d[0, n): every LF, every CR that is not followed by LF.
-qsizetype CountBreaks(const char* d, qsizetype n) {
-    const qsizetype lf = CountByte(d, n, '\n');
-    const qsizetype cr = CountByte(d, n, '\r');
-    if (cr == 0) return lf;
-    qsizetype crlf = 0;
-    for (qsizetype i = 0; i + 1 < n; ++i) crlf += d[i] == '\r' && d[i + 1] == '\n';
-    return lf + cr - crlf;
+// Line breaks in d[0, n): every LF, every CR that is not followed by LF. Branch-free, so the
+// compiler can run it on whole vectors.
+template <typename Char>
+qsizetype CountBreaks(const Char* d, qsizetype n) {
+    if (n <= 0) return 0;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        count += (d[i] == Char('\n')) | ((d[i] == Char('\r')) & (d[i + 1] != Char('\n')));
+    return count + IsBreak(d[n - 1]);
 }
 
 const char* FindBytes(const char* haystack, qsizetype n, const QByteArray& needle) {
@@ -76,10 +74,11 @@ private:
     bool Fill();
     qsizetype CompleteEnd() const;
     bool ByteFilterUsable(const TContentSearch::RNeedle& needle, qsizetype begin, qsizetype end) const;
-    qsizetype NextCandidate(const TContentSearch::RNeedle& needle, qsizetype from, qsizetype end) const;
     void FoldRegion(qsizetype begin, qsizetype end);
     bool ScanBytes(qsizetype end);
     bool ScanUnits(qsizetype end);
+    template <typename Char, typename TFind, typename TLine, typename TBufferPos>
+    bool ScanCandidates(const Char* d, qsizetype n, TFind find, TLine lineText, TBufferPos bufferPos);
     bool HandleLine(QStringView line, qsizetype lineOffset, qsizetype lineEndOffset);
     TLineResult ExamineLine(QStringView line, QString& changed);
     void OpenWriter(qsizetype lineOffset);
@@ -183,71 +182,85 @@ void TFileScan::FoldRegion(qsizetype begin, qsizetype end) {
     FoldEnd = end;
 }
 
-// Buffer position of the next place where the needle may start, or end when there is none.
-qsizetype TFileScan::NextCandidate(const TContentSearch::RNeedle& needle, qsizetype from, qsizetype end) const {
-    using F = TContentSearch::TByteFilter;
-    if (!needle.Active() || needle.Filter == F::Never || from >= end) return end;
-    const char* base = needle.Filter == F::AsciiFold ? FoldBuffer.data() : Buffer.data();
-    const char* hit = FindBytes(base + from, end - from, needle.Bytes);
-    return hit ? qsizetype(hit - base) : end;
-}
 
-// Candidates found in the raw bytes; only their lines are decoded and examined.
-bool TFileScan::ScanBytes(qsizetype end) {
+// Looks for the places where the include or exclude text may start; only their lines are
+// decoded and examined, and line breaks are counted only up to them.
+template <typename Char, typename TFind, typename TLine, typename TBufferPos>
+bool TFileScan::ScanCandidates(const Char* d, qsizetype n, TFind find, TLine lineText, TBufferPos bufferPos) {
     const auto& inc = S.Include();
     const auto& exc = S.Exclude();
-    if (inc.Filter == TContentSearch::TByteFilter::AsciiFold || exc.Filter == TContentSearch::TByteFilter::AsciiFold)
-        FoldRegion(Pos, end);
-    const char* d = Buffer.data();
-    qsizetype nextInc = NextCandidate(inc, Pos, end);
-    qsizetype nextExc = NextCandidate(exc, Pos, end);
+    qsizetype pos = 0;
+    qsizetype nextInc = find(inc, 0);
+    qsizetype nextExc = find(exc, 0);
     for (;;) {
         if (Terminated) return false;
         const qsizetype candidate = std::min(nextInc, nextExc);
-        if (candidate >= end) break;
+        if (candidate >= n) break;
         qsizetype lineStart = candidate;
-        while (lineStart > Pos && !IsBreak(d[lineStart - 1])) --lineStart;
+        while (lineStart > pos && !IsBreak(d[lineStart - 1])) --lineStart;
         qsizetype lineEnd = candidate;
-        while (lineEnd < end && !IsBreak(d[lineEnd])) ++lineEnd;
-        LineNumber += int(CountBreaks(d + Pos, lineStart - Pos)) + 1;
-        const QString line = DecodeBytes(d + lineStart, lineEnd - lineStart, Kind);
-        if (!HandleLine(line, lineStart, lineEnd)) return false;
-        Pos = lineEnd + (lineEnd < end ? 1 : 0);
-        if (Pos < end && d[Pos - 1] == '\r' && d[Pos] == '\n') ++Pos;
-        if (nextInc < Pos) nextInc = NextCandidate(inc, Pos, end);
-        if (nextExc < Pos) nextExc = NextCandidate(exc, Pos, end);
+        while (lineEnd < n && !IsBreak(d[lineEnd])) ++lineEnd;
+        LineNumber += int(CountBreaks(d + pos, lineStart - pos)) + 1;
+        if (!HandleLine(lineText(lineStart, lineEnd), bufferPos(lineStart), bufferPos(lineEnd))) return false;
+        pos = lineEnd + (lineEnd < n ? 1 : 0);
+        if (pos < n && d[pos - 1] == Char('\r') && d[pos] == Char('\n')) ++pos;
+        if (nextInc < pos) nextInc = find(inc, pos);
+        if (nextExc < pos) nextExc = find(exc, pos);
     }
-    LineNumber += int(CountBreaks(d + Pos, end - Pos));
-    Pos = end;
+    if (!Eof) LineNumber += int(CountBreaks(d + pos, n - pos)); // later blocks go on counting
     return true;
 }
 
-// Every line decoded and examined: for UTF-16 files, and for texts the bytes cannot pre-filter.
+bool TFileScan::ScanBytes(qsizetype end) {
+    using F = TContentSearch::TByteFilter;
+    const auto& inc = S.Include();
+    const auto& exc = S.Exclude();
+    if (inc.Filter == F::AsciiFold || exc.Filter == F::AsciiFold) FoldRegion(Pos, end);
+    const qsizetype start = Pos;
+    const char* d = Buffer.data() + start;
+    const qsizetype n = end - start;
+    const char* folded = FoldBuffer.data() + start;
+    const auto find = [&](const TContentSearch::RNeedle& needle, qsizetype from) -> qsizetype {
+        if (!needle.Active() || needle.Filter == F::Never || from >= n) return n;
+        const char* base = needle.Filter == F::AsciiFold ? folded : d;
+        const char* hit = FindBytes(base + from, n - from, needle.Bytes);
+        return hit ? qsizetype(hit - base) : n;
+    };
+    const auto line = [&](qsizetype from, qsizetype to) { return DecodeBytes(d + from, to - from, Kind); };
+    const auto bufferPos = [start](qsizetype i) { return start + i; };
+    const bool goOn = ScanCandidates(d, n, find, line, bufferPos);
+    Pos = end;
+    return goOn;
+}
+
+// Decoded first: UTF-16 files, and texts whose upper case the raw bytes cannot show.
 bool TFileScan::ScanUnits(qsizetype end) {
     const bool utf16 = Kind == TTextEncodingKind::Utf16LE || Kind == TTextEncodingKind::Utf16BE;
-    const qsizetype usable = utf16 ? Pos + (end - Pos) / 2 * 2 : end;
-    const QString text = DecodeBytes(Buffer.data() + Pos, usable - Pos, Kind);
-    const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype n = text.size();
-    qsizetype byteCursor = Pos;
-    qsizetype i = 0;
-    while (i < n) {
-        if (Terminated) return false;
-        qsizetype lineEnd = i;
-        while (lineEnd < n && !IsBreakUnit(u[lineEnd])) ++lineEnd;
-        qsizetype next = lineEnd;
-        if (next < n) ++next;
-        if (next < n && u[next - 1] == u'\r' && u[next] == u'\n') ++next;
-        const QStringView line(u + i, lineEnd - i);
-        const qsizetype lineBytes = utf16 ? line.size() * 2 : EncodedLength(line, Kind);
-        const qsizetype breakBytes = (next - lineEnd) * (utf16 ? 2 : 1);
-        ++LineNumber;
-        if (!HandleLine(line, byteCursor, byteCursor + lineBytes)) return false;
-        byteCursor += lineBytes + breakBytes;
-        i = next;
-    }
-    Pos = end; // an odd byte left at the end of a UTF-16 file is no unit and no text
-    return true;
+    const qsizetype start = Pos;
+    // An odd byte left at the end of a UTF-16 file is no unit and no text.
+    const qsizetype usable = utf16 ? (end - start) / 2 * 2 : end - start;
+    const QString text = DecodeBytes(Buffer.data() + start, usable, Kind);
+    const bool fold = (S.Include().Active() && !S.Include().CaseSensitive) ||
+                      (S.Exclude().Active() && !S.Exclude().CaseSensitive);
+    const QString folded = fold ? UpperCase(text) : QString();
+    const auto find = [&](const TContentSearch::RNeedle& needle, qsizetype from) -> qsizetype {
+        if (!needle.Active() || needle.Filter == TContentSearch::TByteFilter::Never) return text.size();
+        const qsizetype hit = needle.CaseSensitive ? text.indexOf(needle.Finder.Text(), from)
+                                                   : folded.indexOf(needle.Upper, from);
+        return hit < 0 ? text.size() : hit;
+    };
+    const auto line = [&](qsizetype from, qsizetype to) { return QStringView(text).mid(from, to - from); };
+    // Byte positions of unit positions; asked in ascending order, so counted on from the last answer.
+    qsizetype lastUnit = 0, lastByte = start;
+    const auto bufferPos = [&](qsizetype unit) {
+        if (utf16) return start + unit * 2;
+        lastByte += EncodedLength(QStringView(text).mid(lastUnit, unit - lastUnit), Kind);
+        lastUnit = unit;
+        return lastByte;
+    };
+    const bool goOn = ScanCandidates(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), find, line, bufferPos);
+    Pos = end;
+    return goOn;
 }
 
 // Examines one line; lineOffset and lineEndOffset are buffer positions of the line's bytes.
@@ -422,6 +435,8 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
 TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord) {
     TContentSearch::RNeedle needle;
     needle.Finder = TTextFinder(text, caseSensitive, wholeWord);
+    needle.Upper = UpperCase(text);
+    needle.CaseSensitive = caseSensitive;
     if (text.isEmpty()) return needle;
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
         needle.Filter = TContentSearch::TByteFilter::Never; // lines never hold a line break

@@ -51,6 +51,8 @@ public:
     enum class TByteFilter { None, Exact, AsciiFold, Never };
     struct RNeedle {
         TTextFinder Finder;
+        QString Upper; // the text in upper case, for case-insensitive search in decoded text
+        bool CaseSensitive = false;
         TByteFilter Filter = TByteFilter::None;
         QByteArray Bytes;       // what the byte filter looks for
         bool MayFoldFromNonAscii = false; // contains I or S: dotless i and long s fold to them
