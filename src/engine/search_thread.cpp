@@ -77,6 +77,12 @@ void TSearchThread::Cancel() {
     if (FisCancel.exchange(true)) return;
     FTerminated = true;
     Wake();
+    NotifyContentTasks();
+}
+
+void TSearchThread::NotifyContentTasks() {
+    FFilesReady.fetch_add(1, std::memory_order_release);
+    FFilesReady.notify_all();
 }
 
 void TSearchThread::Wake() {
@@ -289,8 +295,11 @@ void TSearchThread::HandleDirectory() {
 }
 
 void TSearchThread::HandleFileContent() {
+    // While folders wait to be listed, one worker stays free for them.
+    const bool listing = !FDirectories.IsEmpty() || FCountTasks - FCountContentTasks > 0;
+    const qint64 limit = listing ? std::max<qint64>(1, FMaxTasksCount - 1) : qint64(FMaxTasksCount);
     qint64 queued = FFiles.GetCount();
-    while (queued-- > 0 && FCountTasks < FMaxTasksCount) {
+    while (queued-- > 0 && FCountContentTasks < limit && FCountTasks < FMaxTasksCount) {
         ++FCountTasks;
         ++FCountContentTasks;
         RunTask([this] { ContentTask(); });
@@ -308,8 +317,16 @@ void TSearchThread::ContentTask() {
     } taskEnd{this};
     RFile file;
     while (!Terminated()) {
+        const int ready = FFilesReady.load(std::memory_order_acquire);
         file.Clear();
-        if (!FFiles.Dequeue(file)) break;
+        if (!FFiles.Dequeue(file)) {
+            // While folders are being listed, more files come: waiting for them is cheaper than
+            // ending and being started again. Without a running listing the task ends, so the
+            // slot is free for one.
+            if (FCountTasks - FCountContentTasks == 0) break;
+            FFilesReady.wait(ready, std::memory_order_acquire);
+            continue;
+        }
         const RContentOutcome outcome = FContentSearch->Search(file, FTerminated, FCountFilesContentFounds, &FExaminedFiles);
         CountContentOutcome(file, outcome);
     }
@@ -361,7 +378,9 @@ bool TSearchThread::IsFileAllowed(const RFile& file) {
 void TSearchThread::HandOverFiles(std::vector<RFile>& files) {
     if (files.empty()) return;
     FFiles.AddRange(std::move(files));
-    if (FContentSearch && FCountTasks.load(std::memory_order_relaxed) < FMaxTasksCount) Wake(); // content waits
+    if (!FContentSearch) return;
+    NotifyContentTasks();
+    if (FCountTasks.load(std::memory_order_relaxed) < FMaxTasksCount) Wake(); // a worker is free for them
 }
 
 void TSearchThread::DirectoryTask() {
@@ -370,6 +389,7 @@ void TSearchThread::DirectoryTask() {
         ~TTaskEnd() {
             --Search->FCountTasks;
             Search->Wake();
+            Search->NotifyContentTasks(); // waiting content tasks check whether listing goes on
         }
     } taskEnd{this};
     RDirectoryItem item;

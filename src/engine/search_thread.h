@@ -114,6 +114,7 @@ private:
     void AddLog(const QString& line) { FLog.Add(line); }
     void AddDirectoryError(const QString& path, int errorCode);
     void Wake();
+    void NotifyContentTasks();
     void OnFinished();
 
     RSearchOptions FSearchOptions;
@@ -145,6 +146,8 @@ private:
     std::atomic<int> FPendingTasks{0};
     // Bumped on every change the main loop waits for.
     std::atomic<int> FWake{0};
+    // Bumped when files arrive for the content tasks or the listing of a folder ends.
+    std::atomic<int> FFilesReady{0};
 
     QElapsedTimer FTimer;
     std::atomic<quint32> FCountMilliseconds{0};
