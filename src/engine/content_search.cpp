@@ -6,6 +6,8 @@
 #include "platform/file_reader.h"
 #include "platform/safe_file_writer.h"
 
+#include <QSysInfo>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -34,16 +36,77 @@ template <typename Char>
 qsizetype CountBreaks(const Char* d, qsizetype n) {
     if (n <= 0) return 0;
     qsizetype count = 0;
-    for (qsizetype i = 0; i + 1 < n; ++i)
-        count += (d[i] == Char('\n')) | ((d[i] == Char('\r')) & (d[i + 1] != Char('\n')));
+    // Narrow counters in chunks let the vectors hold more lanes.
+    constexpr qsizetype Chunk = 16384;
+    for (qsizetype base = 0; base < n - 1; base += Chunk) {
+        const qsizetype stop = std::min(n - 1, base + Chunk);
+        quint16 chunkCount = 0;
+        for (qsizetype i = base; i < stop; ++i)
+            chunkCount += (d[i] == Char('\n')) | ((d[i] == Char('\r')) & (d[i + 1] != Char('\n')));
+        count += chunkCount;
+    }
     return count + IsBreak(d[n - 1]);
 }
 
-const char* FindBytes(const char* haystack, qsizetype n, const QByteArray& needle) {
-    return static_cast<const char*>(::memmem(haystack, size_t(n), needle.constData(), size_t(needle.size())));
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+// Finds the needle by its rarest byte, which memchr finds at memory speed, then compares the rest.
+const char* FindBytes(const char* haystack, qsizetype n, const QByteArray& needle, qsizetype rareIndex) {
+    const qsizetype length = needle.size();
+    const char rare = needle[rareIndex];
+    const char* end = haystack + n;
+    for (const char* p = haystack + rareIndex; p < end;) {
+        p = static_cast<const char*>(std::memchr(p, rare, size_t(end - p)));
+        if (!p) return nullptr;
+        const char* start = p - rareIndex;
+        if (start + length <= end && std::memcmp(start, needle.constData(), size_t(length)) == 0) return start;
+        ++p;
+    }
+    return nullptr;
 }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+// The same for a needle in ASCII upper case, in text of any case: both cases of the rarest byte
+// are followed at once.
+const char* FindBytesFolded(const char* haystack, qsizetype n, const QByteArray& needle, qsizetype rareIndex) {
+    const qsizetype length = needle.size();
+    const char up = needle[rareIndex];
+    const char low = (up >= 'A' && up <= 'Z') ? char(up + 32) : up;
+    const char* end = haystack + n;
+    const auto next = [end](const char* from, char c) -> const char* {
+        return from < end ? static_cast<const char*>(std::memchr(from, c, size_t(end - from))) : nullptr;
+    };
+    const char* pu = next(haystack + rareIndex, up);
+    const char* pl = low == up ? nullptr : next(haystack + rareIndex, low);
+    while (pu || pl) {
+        const bool takeUp = !pl || (pu && pu < pl);
+        const char* p = takeUp ? pu : pl;
+        const char* start = p - rareIndex;
+        if (start + length <= end) {
+            qsizetype k = 0;
+            while (k < length && AsciiUpper(start[k]) == needle[k]) ++k;
+            if (k == length) return start;
+        }
+        if (takeUp) pu = next(pu + 1, up);
+        else pl = next(pl + 1, low);
+    }
+    return nullptr;
+}
+
+// The needle byte least likely in text, by a rough ranking of bytes in texts and source code.
+qsizetype RarestByte(const QByteArray& needle) {
+    static const QByteArray common(" eEtTaAoOiInNsSrRhHlLdDcCuUmMfFpPgGwWyYbB,.\t\n\r=()-_/;:\"'0123456789");
+    qsizetype best = 0, bestRank = -1;
+    for (qsizetype i = 0; i < needle.size(); ++i) {
+        const qsizetype found = common.indexOf(needle[i]);
+        const qsizetype rank = found < 0 ? common.size() : found; // not in the list: rarer than all
+        if (rank > bestRank) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
 
 QString QuotedLine(QStringView line) {
     QString quoted = line.toString();
@@ -52,7 +115,7 @@ QString QuotedLine(QStringView line) {
 }
 
 thread_local std::vector<char> ReadBuffer;
-thread_local std::vector<char> FoldBuffer;
+thread_local std::vector<char16_t> SwapBuffer;
 
 // One examination of one file.
 class TFileScan {
@@ -63,7 +126,6 @@ public:
           Reader(file.PathFileName()), Buffer(ReadBuffer) {}
     ~TFileScan() {
         if (Buffer.size() > KeptBufferSize) std::vector<char>().swap(Buffer);
-        if (FoldBuffer.size() > KeptBufferSize) std::vector<char>().swap(FoldBuffer);
     }
 
     RContentOutcome Run(TExaminedFiles* examined);
@@ -74,7 +136,6 @@ private:
     bool Fill();
     qsizetype CompleteEnd() const;
     bool ByteFilterUsable(const TContentSearch::RNeedle& needle, qsizetype begin, qsizetype end) const;
-    void FoldRegion(qsizetype begin, qsizetype end);
     bool ScanBytes(qsizetype end);
     bool ScanUnits(qsizetype end);
     template <typename Char, typename TFind, typename TLine, typename TBufferPos>
@@ -101,7 +162,6 @@ private:
     qsizetype Filled = 0;    // bytes in Buffer
     qint64 FileRead = 0;     // bytes read from the file so far
     bool Eof = false;
-    qsizetype FoldBegin = -1, FoldEnd = -1;
 
     int LineNumber = 0;
     int RowsTexts = 0;
@@ -121,7 +181,6 @@ bool TFileScan::Fill() {
         BufferOffset += Pos;
         Filled -= Pos;
         Pos = 0;
-        FoldBegin = FoldEnd = -1;
     }
     // Room for one more block; a line longer than that makes the buffer grow.
     if (Buffer.size() < size_t(Filled) + size_t(BlockSize)) Buffer.resize(size_t(Filled) + size_t(BlockSize));
@@ -172,15 +231,6 @@ bool TFileScan::ByteFilterUsable(const TContentSearch::RNeedle& needle, qsizetyp
     return true;
 }
 
-void TFileScan::FoldRegion(qsizetype begin, qsizetype end) {
-    if (FoldBegin == begin && FoldEnd == end) return;
-    if (FoldBuffer.size() < Buffer.size()) FoldBuffer.resize(Buffer.size());
-    const char* in = Buffer.data();
-    char* out = FoldBuffer.data();
-    for (qsizetype i = begin; i < end; ++i) out[i] = AsciiUpper(in[i]);
-    FoldBegin = begin;
-    FoldEnd = end;
-}
 
 
 // Looks for the places where the include or exclude text may start; only their lines are
@@ -213,18 +263,15 @@ bool TFileScan::ScanCandidates(const Char* d, qsizetype n, TFind find, TLine lin
 
 bool TFileScan::ScanBytes(qsizetype end) {
     using F = TContentSearch::TByteFilter;
-    const auto& inc = S.Include();
-    const auto& exc = S.Exclude();
-    if (inc.Filter == F::AsciiFold || exc.Filter == F::AsciiFold) FoldRegion(Pos, end);
     const qsizetype start = Pos;
     const char* d = Buffer.data() + start;
     const qsizetype n = end - start;
-    const char* folded = FoldBuffer.data() + start;
     const auto find = [&](const TContentSearch::RNeedle& needle, qsizetype from) -> qsizetype {
         if (!needle.Active() || needle.Filter == F::Never || from >= n) return n;
-        const char* base = needle.Filter == F::AsciiFold ? folded : d;
-        const char* hit = FindBytes(base + from, n - from, needle.Bytes);
-        return hit ? qsizetype(hit - base) : n;
+        const char* hit = needle.Filter == F::AsciiFold
+                              ? FindBytesFolded(d + from, n - from, needle.Bytes, needle.RareIndex)
+                              : FindBytes(d + from, n - from, needle.Bytes, needle.RareIndex);
+        return hit ? qsizetype(hit - d) : n;
     };
     const auto line = [&](qsizetype from, qsizetype to) { return DecodeBytes(d + from, to - from, Kind); };
     const auto bufferPos = [start](qsizetype i) { return start + i; };
@@ -233,32 +280,71 @@ bool TFileScan::ScanBytes(qsizetype end) {
     return goOn;
 }
 
-// Decoded first: UTF-16 files, and texts whose upper case the raw bytes cannot show.
+// Searches in units: UTF-16 files, and texts whose upper case the raw bytes cannot show.
 bool TFileScan::ScanUnits(qsizetype end) {
     const bool utf16 = Kind == TTextEncodingKind::Utf16LE || Kind == TTextEncodingKind::Utf16BE;
     const qsizetype start = Pos;
     // An odd byte left at the end of a UTF-16 file is no unit and no text.
     const qsizetype usable = utf16 ? (end - start) / 2 * 2 : end - start;
-    const QString text = DecodeBytes(Buffer.data() + start, usable, Kind);
-    const bool fold = (S.Include().Active() && !S.Include().CaseSensitive) ||
-                      (S.Exclude().Active() && !S.Exclude().CaseSensitive);
-    const QString folded = fold ? UpperCase(text) : QString();
+    QString decoded;
+    const char16_t* units = nullptr;
+    qsizetype n = usable / 2;
+    if (Kind == TTextEncodingKind::Utf16LE && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        units = reinterpret_cast<const char16_t*>(Buffer.data() + start); // as it is in the file
+    } else if (utf16) {
+        const auto* b = reinterpret_cast<const uchar*>(Buffer.data() + start);
+        const bool le = Kind == TTextEncodingKind::Utf16LE;
+        if (SwapBuffer.size() < size_t(n)) SwapBuffer.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            SwapBuffer[size_t(i)] = le ? char16_t(b[2 * i] | b[2 * i + 1] << 8) : char16_t(b[2 * i] << 8 | b[2 * i + 1]);
+        units = SwapBuffer.data();
+    } else {
+        decoded = DecodeBytes(Buffer.data() + start, usable, Kind);
+        units = reinterpret_cast<const char16_t*>(decoded.utf16());
+        n = decoded.size();
+    }
+    const QStringView text(units, n);
+    QString folded; // only for texts without a character that two units give
     const auto find = [&](const TContentSearch::RNeedle& needle, qsizetype from) -> qsizetype {
-        if (!needle.Active() || needle.Filter == TContentSearch::TByteFilter::Never) return text.size();
-        const qsizetype hit = needle.CaseSensitive ? text.indexOf(needle.Finder.Text(), from)
-                                                   : folded.indexOf(needle.Upper, from);
-        return hit < 0 ? text.size() : hit;
+        if (!needle.Active() || needle.Filter == TContentSearch::TByteFilter::Never || from >= n) return n;
+        if (needle.CaseSensitive) {
+            const qsizetype hit = text.indexOf(needle.Finder.Text(), from);
+            return hit < 0 ? n : hit;
+        }
+        if (needle.UnitRareIndex < 0) {
+            if (folded.isNull()) folded = UpperCase(text);
+            const qsizetype hit = folded.indexOf(needle.Upper, from);
+            return hit < 0 ? n : hit;
+        }
+        const qsizetype r = needle.UnitRareIndex;
+        const auto* upper = reinterpret_cast<const char16_t*>(needle.Upper.utf16());
+        const qsizetype length = needle.Upper.size();
+        const QChar one(upper[r]), other(needle.UnitRareOther);
+        qsizetype p1 = text.indexOf(one, from + r), p2 = text.indexOf(other, from + r);
+        while (p1 >= 0 || p2 >= 0) {
+            const bool first = p2 < 0 || (p1 >= 0 && p1 < p2);
+            const qsizetype p = first ? p1 : p2;
+            const qsizetype at = p - r;
+            if (at + length <= n) {
+                qsizetype k = 0;
+                while (k < length && UpperChar(units[at + k]) == upper[k]) ++k;
+                if (k == length) return at;
+            }
+            if (first) p1 = text.indexOf(one, p + 1);
+            else p2 = text.indexOf(other, p + 1);
+        }
+        return n;
     };
-    const auto line = [&](qsizetype from, qsizetype to) { return QStringView(text).mid(from, to - from); };
+    const auto line = [&](qsizetype from, qsizetype to) { return text.mid(from, to - from); };
     // Byte positions of unit positions; asked in ascending order, so counted on from the last answer.
     qsizetype lastUnit = 0, lastByte = start;
     const auto bufferPos = [&](qsizetype unit) {
         if (utf16) return start + unit * 2;
-        lastByte += EncodedLength(QStringView(text).mid(lastUnit, unit - lastUnit), Kind);
+        lastByte += EncodedLength(text.mid(lastUnit, unit - lastUnit), Kind);
         lastUnit = unit;
         return lastByte;
     };
-    const bool goOn = ScanCandidates(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), find, line, bufferPos);
+    const bool goOn = ScanCandidates(units, n, find, line, bufferPos);
     Pos = end;
     return goOn;
 }
@@ -432,11 +518,38 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
     return Outcome;
 }
 
+// Picks the character of the upper-case text that exactly two units give (itself and one other),
+// preferring the rarest; such a character is found with two plain character searches.
+void ChooseUnitRare(TContentSearch::RNeedle& needle) {
+    const auto& table = Detail::UpperTable();
+    static const QString common = QStringLiteral(" ETAOINSRHLDCUMFPGWYB,.");
+    qsizetype bestRank = -1;
+    for (qsizetype k = 0; k < needle.Upper.size(); ++k) {
+        const char16_t target = needle.Upper[k].unicode();
+        char16_t other = 0;
+        int givers = 0;
+        for (char32_t c = 0; c < 0x10000 && givers <= 2; ++c)
+            if (table[c] == target) {
+                ++givers;
+                if (c != target) other = char16_t(c);
+            }
+        if (givers != 2 || other == 0) continue;
+        const qsizetype found = common.indexOf(QChar(target));
+        const qsizetype rank = found < 0 ? common.size() : found;
+        if (rank > bestRank) {
+            bestRank = rank;
+            needle.UnitRareIndex = k;
+            needle.UnitRareOther = other;
+        }
+    }
+}
+
 TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord) {
     TContentSearch::RNeedle needle;
     needle.Finder = TTextFinder(text, caseSensitive, wholeWord);
     needle.Upper = UpperCase(text);
     needle.CaseSensitive = caseSensitive;
+    if (!caseSensitive) ChooseUnitRare(needle);
     if (text.isEmpty()) return needle;
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
         needle.Filter = TContentSearch::TByteFilter::Never; // lines never hold a line break
@@ -445,6 +558,7 @@ TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool
     if (caseSensitive) {
         needle.Filter = TContentSearch::TByteFilter::Exact;
         needle.Bytes = EncodeText(text, TTextEncodingKind::Utf8);
+        needle.RareIndex = RarestByte(needle.Bytes);
         return needle;
     }
     bool ascii = true;
@@ -454,6 +568,7 @@ TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool
     needle.Bytes = text.toLatin1();
     for (char& c : needle.Bytes) c = AsciiUpper(c);
     needle.MayFoldFromNonAscii = needle.Bytes.contains('I') || needle.Bytes.contains('S');
+    needle.RareIndex = RarestByte(needle.Bytes);
     return needle;
 }
 

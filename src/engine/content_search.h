@@ -55,7 +55,12 @@ public:
         bool CaseSensitive = false;
         TByteFilter Filter = TByteFilter::None;
         QByteArray Bytes;       // what the byte filter looks for
+        qsizetype RareIndex = 0; // the byte of Bytes looked for first
         bool MayFoldFromNonAscii = false; // contains I or S: dotless i and long s fold to them
+        // In decoded text a case-insensitive text is found by one of its characters that only
+        // two units give in upper case; -1 when it has none.
+        qsizetype UnitRareIndex = -1;
+        char16_t UnitRareOther = 0; // the other unit besides Upper[UnitRareIndex]
         bool Active() const { return !Finder.IsEmpty(); }
     };
 
