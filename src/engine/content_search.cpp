@@ -4,11 +4,13 @@
 #include "engine/text_codec.h"
 #include "engine/upper_case.h"
 #include "platform/file_reader.h"
+#include "platform/lossless_utf8.h"
 #include "platform/safe_file_writer.h"
 
 #include <QSysInfo>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -108,10 +110,21 @@ qsizetype RarestByte(const QByteArray& needle) {
 }
 
 
-QString QuotedLine(QStringView line) {
-    QString quoted = line.toString();
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+// Appends the line in double quotes, inner double quotes doubled.
+void AppendQuoted(QString& out, QStringView line) {
+    out.reserve(out.size() + line.size() + 2);
+    out += QLatin1Char('"');
+    for (qsizetype start = 0;;) {
+        const qsizetype quote = line.indexOf(QLatin1Char('"'), start);
+        if (quote < 0) {
+            out += line.mid(start);
+            break;
+        }
+        out += line.mid(start, quote + 1 - start);
+        out += QLatin1Char('"');
+        start = quote + 1;
+    }
+    out += QLatin1Char('"');
 }
 
 thread_local std::vector<char> ReadBuffer;
@@ -273,7 +286,11 @@ bool TFileScan::ScanBytes(qsizetype end) {
                               : FindBytes(d + from, n - from, needle.Bytes, needle.RareIndex);
         return hit ? qsizetype(hit - d) : n;
     };
-    const auto line = [&](qsizetype from, qsizetype to) { return DecodeBytes(d + from, to - from, Kind); };
+    thread_local QString decoded; // one buffer for all candidate lines of this worker
+    const auto line = [&](qsizetype from, qsizetype to) -> QStringView {
+        DecodeUtf8LosslessInto(decoded, d + from, to - from);
+        return decoded;
+    };
     const auto bufferPos = [start](qsizetype i) { return start + i; };
     const bool goOn = ScanCandidates(d, n, find, line, bufferPos);
     Pos = end;
@@ -392,10 +409,12 @@ TFileScan::TLineResult TFileScan::ExamineLine(QStringView line, QString& changed
     F.Found += count;
     Founds += count;
     if (!F.FoundRows.isEmpty()) F.FoundRows += QLatin1Char(',');
-    F.FoundRows += QString::number(LineNumber);
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, LineNumber);
+    F.FoundRows += QLatin1StringView(digits, written.ptr - digits);
     if (RowsTexts < MaxFoundRowsTexts) {
         if (RowsTexts > 0) F.FoundRowsTexts += QLatin1Char(',');
-        F.FoundRowsTexts += QuotedLine(line);
+        AppendQuoted(F.FoundRowsTexts, line);
         ++RowsTexts;
     }
     return TLineResult::Found;

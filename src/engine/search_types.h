@@ -68,6 +68,8 @@ struct RFile {
     QString TypeName;
     qint32 ImageIndex = -1;
 
+    bool operator==(const RFile&) const = default;
+
     static RFile Create(const QString& aPath, const RDirEntry& aSearchRec);
     void Clear() { *this = RFile(); }
     QString PathFileName() const;

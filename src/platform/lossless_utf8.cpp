@@ -35,8 +35,14 @@ inline int DecodeSequence(const unsigned char* p, const unsigned char* end, char
 } // namespace
 
 QString DecodeUtf8Lossless(const char* data, qsizetype length) {
+    QString out;
+    DecodeUtf8LosslessInto(out, data, length);
+    return out;
+}
+
+void DecodeUtf8LosslessInto(QString& out, const char* data, qsizetype length) {
     // Never more UTF-16 units than bytes.
-    QString out(length, Qt::Uninitialized);
+    out.resize(length);
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + length;
@@ -59,7 +65,6 @@ QString DecodeUtf8Lossless(const char* data, qsizetype length) {
         }
     }
     out.truncate(d - reinterpret_cast<char16_t*>(out.data()));
-    return out;
 }
 
 QByteArray EncodeUtf8Lossless(QStringView text) {

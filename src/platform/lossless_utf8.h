@@ -8,6 +8,8 @@
 namespace Ostwerk {
 
 QString DecodeUtf8Lossless(const char* data, qsizetype length);
+// The same into a string that keeps its capacity, for callers that decode many short pieces.
+void DecodeUtf8LosslessInto(QString& out, const char* data, qsizetype length);
 inline QString DecodeUtf8Lossless(const QByteArray& bytes) { return DecodeUtf8Lossless(bytes.constData(), bytes.size()); }
 QByteArray EncodeUtf8Lossless(QStringView text);
 // Appends the encoded text, for writers that reuse one buffer.

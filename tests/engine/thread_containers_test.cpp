@@ -1,3 +1,4 @@
+#include "engine/files_list.h"
 #include "engine/thread_containers.h"
 
 #include <QString>
@@ -218,6 +219,16 @@ TEST(FixedCriticalSection, ContainerOperationsWorkWhileTheSameThreadHoldsTheList
     EXPECT_EQ(list.GetCount(), 2);
     list.UnlockList();
     EXPECT_THAT(list.ToArrayAndClear(), ElementsAre(1, 2));
+}
+
+TEST(FilesList, KeepsEqualFilesAddedTwice) {
+    TFilesList list;
+    RFile file;
+    file.Path = QStringLiteral("/a");
+    file.Filename = QStringLiteral("b");
+    list.Add(file);
+    list.Add(file);
+    EXPECT_EQ(list.GetCount(), 2);
 }
 
 } // namespace
