@@ -10,41 +10,20 @@
 #   BENCH_NO_BUILD=1     skip the build and use the existing binary
 set -euo pipefail
 
-repo="$(cd "$(dirname "$0")/.." && pwd)"
-bench="$repo/bench"
+name=compare_content
+source "$(dirname "$0")/common.sh"
+
 corpus="${FYNDRA_BENCH_CORPUS:-/tmp/fyndra-bench/corpus-text}"
 files="${BENCH_FILES:-20000}"
 dirs="${BENCH_DIRS:-2000}"
 warmup="${BENCH_WARMUP:-2}"
 runs="${BENCH_RUNS:-10}"
-jobs="${BENCH_JOBS:-2}"
-cli="$repo/build/release/src/fyndra-cli"
 out="$(dirname "$corpus")"
 json="$out/content.json"
 
-for tool in hyperfine rg grep python3; do
-  command -v "$tool" >/dev/null || { echo "compare_content: $tool fehlt" >&2; exit 1; }
-done
-if [ ! -x /usr/bin/time ]; then
-  echo "compare_content: installiere das Paket time"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null
-fi
+bench_require hyperfine rg grep python3
 
-# Build: configure once, then an incremental build (a no-op when up to date).
-# A failed build must not silently leave an old binary to be timed.
-cd "$repo"
-if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
-  buildlog="$(mktemp)"
-  if ! { [ -f build/release/build.ninja ] || nice -n 10 cmake --preset release; } >"$buildlog" 2>&1 ||
-     ! nice -n 10 cmake --build --preset release --parallel "$jobs" >>"$buildlog" 2>&1; then
-    grep -m 5 -E 'error|FAILED' "$buildlog" >&2 || tail -n 5 "$buildlog" >&2
-    echo "compare_content: Release-Build scheitert (BENCH_NO_BUILD=1 nimmt das vorhandene Binary)" >&2
-    rm -f "$buildlog"
-    exit 1
-  fi
-  rm -f "$buildlog"
-fi
-[ -x "$cli" ] || { echo "compare_content: $cli fehlt nach dem Build" >&2; exit 1; }
+bench_build
 
 mkdir -p "$out"
 python3 "$bench/make_corpus.py" "$corpus" --kind text --files "$files" --dirs "$dirs"
@@ -104,14 +83,6 @@ fi
 echo
 hyperfine -N --warmup "$warmup" --runs "$runs" --output=null --export-json "$json" "${args[@]}"
 
-# Peak RSS in KiB, as /usr/bin/time reports it.
-peak_kib() {
-  local f
-  f="$(mktemp)"
-  /usr/bin/time -f %M -o "$f" "$@" >/dev/null || true
-  tail -n 1 "$f"
-  rm -f "$f"
-}
 rss_cli="$(peak_kib "$cli" "paths=$corpus" searchinclude=grenzwert)"
 rss_rg="$(peak_kib rg -uuu -c -F -i grenzwert "$corpus")"
 rss_grep="$(peak_kib grep -r -c -F -i grenzwert "$corpus")"

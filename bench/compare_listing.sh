@@ -8,31 +8,20 @@
 #   BENCH_JOBS           parallel build jobs (default 2)
 set -euo pipefail
 
-repo="$(cd "$(dirname "$0")/.." && pwd)"
-bench="$repo/bench"
+name=compare_listing
+source "$(dirname "$0")/common.sh"
+
 corpus="${FYNDRA_BENCH_CORPUS:-/tmp/fyndra-bench/corpus-200k}"
 files="${BENCH_FILES:-200000}"
 dirs="${BENCH_DIRS:-20000}"
 warmup="${BENCH_WARMUP:-2}"
 runs="${BENCH_RUNS:-10}"
-jobs="${BENCH_JOBS:-2}"
-cli="$repo/build/release/src/fyndra-cli"
 out="$(dirname "$corpus")"
 json="$out/listing.json"
 
-for tool in hyperfine fdfind find python3; do
-  command -v "$tool" >/dev/null || { echo "compare_listing: $tool fehlt" >&2; exit 1; }
-done
-if [ ! -x /usr/bin/time ]; then
-  echo "compare_listing: installiere das Paket time"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null
-fi
+bench_require hyperfine fdfind find python3
 
-# Build: configure once, then an incremental build (a no-op when up to date).
-cd "$repo"
-[ -f build/release/build.ninja ] || nice -n 10 cmake --preset release >/dev/null
-nice -n 10 cmake --build --preset release --parallel "$jobs" >/dev/null
-[ -x "$cli" ] || { echo "compare_listing: $cli fehlt nach dem Build" >&2; exit 1; }
+bench_build
 
 mkdir -p "$out"
 python3 "$bench/make_corpus.py" "$corpus" --files "$files" --dirs "$dirs"
@@ -48,14 +37,6 @@ hyperfine --warmup "$warmup" --runs "$runs" --output=null --export-json "$json" 
   --command-name fd "fdfind -uu . $q" \
   --command-name find "find $q"
 
-# Peak RSS in KiB, as /usr/bin/time reports it.
-peak_kib() {
-  local f
-  f="$(mktemp)"
-  /usr/bin/time -f %M -o "$f" "$@" >/dev/null
-  tail -n 1 "$f"
-  rm -f "$f"
-}
 rss_cli="$(peak_kib "$cli" "paths=$corpus")"
 rss_fd="$(peak_kib fdfind -uu . "$corpus")"
 

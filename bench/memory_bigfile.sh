@@ -8,36 +8,16 @@
 #   BENCH_NO_BUILD=1     skip the build and use the existing binary
 set -euo pipefail
 
-repo="$(cd "$(dirname "$0")/.." && pwd)"
+name=memory_bigfile
+source "$(dirname "$0")/common.sh"
+
 big="${FYNDRA_BENCH_BIG:-/tmp/fyndra-bench/big}"
 file="$big/grenzwert-1g.txt"
-jobs="${BENCH_JOBS:-2}"
-cli="$repo/build/release/src/fyndra-cli"
 limit_mib=256
 
-for tool in rg python3 df; do
-  command -v "$tool" >/dev/null || { echo "memory_bigfile: $tool fehlt" >&2; exit 1; }
-done
-if [ ! -x /usr/bin/time ]; then
-  echo "memory_bigfile: installiere das Paket time"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null
-fi
+bench_require rg python3 df
 
-# Build: configure once, then an incremental build (a no-op when up to date).
-# A failed build must not silently leave an old binary to be measured.
-cd "$repo"
-if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
-  buildlog="$(mktemp)"
-  if ! { [ -f build/release/build.ninja ] || nice -n 10 cmake --preset release; } >"$buildlog" 2>&1 ||
-     ! nice -n 10 cmake --build --preset release --parallel "$jobs" >>"$buildlog" 2>&1; then
-    grep -m 5 -E 'error|FAILED' "$buildlog" >&2 || tail -n 5 "$buildlog" >&2
-    echo "memory_bigfile: Release-Build scheitert (BENCH_NO_BUILD=1 nimmt das vorhandene Binary)" >&2
-    rm -f "$buildlog"
-    exit 1
-  fi
-  rm -f "$buildlog"
-fi
-[ -x "$cli" ] || { echo "memory_bigfile: $cli fehlt nach dem Build" >&2; exit 1; }
+bench_build
 
 mkdir -p "$big"
 # 1024 copies of one 1 MiB block of word lines; only the block number in each
