@@ -130,6 +130,13 @@ void AppendQuoted(QString& out, QStringView line) {
 thread_local std::vector<char> ReadBuffer;
 thread_local std::vector<char16_t> SwapBuffer;
 
+// A line as the scan met it: decoded text, or the raw bytes of an 8-bit file, decoded on demand.
+struct TLineView {
+    const char* Bytes = nullptr;
+    qsizetype ByteCount = 0;
+    QStringView Text;
+};
+
 // One examination of one file.
 class TFileScan {
 public:
@@ -153,8 +160,10 @@ private:
     bool ScanUnits(qsizetype end);
     template <typename Char, typename TFind, typename TLine, typename TBufferPos>
     bool ScanCandidates(const Char* d, qsizetype n, TFind find, TLine lineText, TBufferPos bufferPos);
-    bool HandleLine(QStringView line, qsizetype lineOffset, qsizetype lineEndOffset);
-    TLineResult ExamineLine(QStringView line, QString& changed);
+    bool HandleLine(TLineView line, qsizetype lineOffset, qsizetype lineEndOffset);
+    TLineResult ExamineLine(TLineView& line, QString& changed);
+    QStringView Text(TLineView& line) const;
+    int CountInBytes(const TContentSearch::RNeedle& needle, const TLineView& line, bool firstOnly) const;
     void OpenWriter(qsizetype lineOffset);
     void EmitRawUpTo(qint64 fileOffset);
     void EmitText(QStringView text);
@@ -286,11 +295,7 @@ bool TFileScan::ScanBytes(qsizetype end) {
                               : FindBytes(d + from, n - from, needle.Bytes, needle.RareIndex);
         return hit ? qsizetype(hit - d) : n;
     };
-    thread_local QString decoded; // one buffer for all candidate lines of this worker
-    const auto line = [&](qsizetype from, qsizetype to) -> QStringView {
-        DecodeUtf8LosslessInto(decoded, d + from, to - from);
-        return decoded;
-    };
+    const auto line = [&](qsizetype from, qsizetype to) { return TLineView{d + from, to - from, {}}; };
     const auto bufferPos = [start](qsizetype i) { return start + i; };
     const bool goOn = ScanCandidates(d, n, find, line, bufferPos);
     Pos = end;
@@ -352,7 +357,7 @@ bool TFileScan::ScanUnits(qsizetype end) {
         }
         return n;
     };
-    const auto line = [&](qsizetype from, qsizetype to) { return text.mid(from, to - from); };
+    const auto line = [&](qsizetype from, qsizetype to) { return TLineView{nullptr, 0, text.mid(from, to - from)}; };
     // Byte positions of unit positions; asked in ascending order, so counted on from the last answer.
     qsizetype lastUnit = 0, lastByte = start;
     const auto bufferPos = [&](qsizetype unit) {
@@ -367,7 +372,35 @@ bool TFileScan::ScanUnits(qsizetype end) {
 }
 
 // Examines one line; lineOffset and lineEndOffset are buffer positions of the line's bytes.
-bool TFileScan::HandleLine(QStringView line, qsizetype lineOffset, qsizetype lineEndOffset) {
+QStringView TFileScan::Text(TLineView& line) const {
+    if (line.Bytes) {
+        thread_local QString decoded; // one buffer for all candidate lines of this worker
+        DecodeUtf8LosslessInto(decoded, line.Bytes, line.ByteCount);
+        line.Text = decoded;
+        line.Bytes = nullptr;
+    }
+    return line.Text;
+}
+
+// Occurrences of a text in the raw bytes of a line; the same as in its decoded text when the
+// byte filter is exact for it (no whole word, no letter the bytes cannot show).
+int TFileScan::CountInBytes(const TContentSearch::RNeedle& needle, const TLineView& line, bool firstOnly) const {
+    using F = TContentSearch::TByteFilter;
+    if (needle.Filter == F::Never) return 0;
+    int count = 0;
+    for (qsizetype from = 0; !Terminated;) {
+        const char* hit = needle.Filter == F::AsciiFold
+                              ? FindBytesFolded(line.Bytes + from, line.ByteCount - from, needle.Bytes, needle.RareIndex)
+                              : FindBytes(line.Bytes + from, line.ByteCount - from, needle.Bytes, needle.RareIndex);
+        if (!hit) break;
+        ++count;
+        if (firstOnly) break;
+        from = (hit - line.Bytes) + needle.Bytes.size();
+    }
+    return count;
+}
+
+bool TFileScan::HandleLine(TLineView line, qsizetype lineOffset, qsizetype lineEndOffset) {
     if (Terminated) return false;
     QString changed;
     switch (ExamineLine(line, changed)) {
@@ -385,15 +418,19 @@ bool TFileScan::HandleLine(QStringView line, qsizetype lineOffset, qsizetype lin
     return true;
 }
 
-TFileScan::TLineResult TFileScan::ExamineLine(QStringView line, QString& changed) {
+TFileScan::TLineResult TFileScan::ExamineLine(TLineView& line, QString& changed) {
     const auto& exc = S.Exclude();
-    if (exc.Active() && exc.Finder.Find(line, 0) >= 0) return TLineResult::Excluded;
     const auto& inc = S.Include();
+    const bool inBytes = line.Bytes && S.CountsInBytes();
+    if (exc.Active() && (inBytes ? CountInBytes(exc, line, true) > 0 : exc.Finder.Find(Text(line), 0) >= 0))
+        return TLineResult::Excluded;
     if (!inc.Active()) return TLineResult::NoMatch;
     const qsizetype length = inc.Finder.Text().size();
     int count = 0;
-    if (O.WithReplace) {
-        changed = line.toString();
+    if (inBytes) {
+        count = CountInBytes(inc, line, false);
+    } else if (O.WithReplace) {
+        changed = Text(line).toString();
         qsizetype position = 0;
         while (!Terminated) {
             position = inc.Finder.Find(changed, position);
@@ -403,7 +440,8 @@ TFileScan::TLineResult TFileScan::ExamineLine(QStringView line, QString& changed
             position += O.Replace.size(); // never look into the inserted text
         }
     } else {
-        for (qsizetype p = 0; !Terminated && (p = inc.Finder.Find(line, p)) >= 0; p += length) ++count;
+        const QStringView text = Text(line);
+        for (qsizetype p = 0; !Terminated && (p = inc.Finder.Find(text, p)) >= 0; p += length) ++count;
     }
     if (count == 0) return TLineResult::NoMatch;
     F.Found += count;
@@ -414,7 +452,7 @@ TFileScan::TLineResult TFileScan::ExamineLine(QStringView line, QString& changed
     F.FoundRows += QLatin1StringView(digits, written.ptr - digits);
     if (RowsTexts < MaxFoundRowsTexts) {
         if (RowsTexts > 0) F.FoundRowsTexts += QLatin1Char(',');
-        AppendQuoted(F.FoundRowsTexts, line);
+        AppendQuoted(F.FoundRowsTexts, Text(line));
         ++RowsTexts;
     }
     return TLineResult::Found;
@@ -568,6 +606,7 @@ TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool
     needle.Finder = TTextFinder(text, caseSensitive, wholeWord);
     needle.Upper = UpperCase(text);
     needle.CaseSensitive = caseSensitive;
+    needle.WholeWord = wholeWord;
     if (!caseSensitive) ChooseUnitRare(needle);
     if (text.isEmpty()) return needle;
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
@@ -607,7 +646,14 @@ QString ContentErrorLine(const QString& path, const QString& message, const QStr
 
 TContentSearch::TContentSearch(const RSearchOptions& options)
     : FOptions(options), FInclude(MakeNeedle(options.SearchInclude, options.CaseSensitiveInclude, options.WholeWordInclude)),
-      FExclude(MakeNeedle(options.SearchExclude, options.CaseSensitiveExclude, options.WholeWordExclude)) {}
+      FExclude(MakeNeedle(options.SearchExclude, options.CaseSensitiveExclude, options.WholeWordExclude)) {
+    // Counting in the raw bytes equals counting in the decoded line when every text is found
+    // exactly by its bytes; word boundaries and replacement need the decoded line.
+    const auto exact = [](const RNeedle& needle) {
+        return !needle.Active() || (!needle.WholeWord && needle.Filter != TByteFilter::None);
+    };
+    FCountsInBytes = !options.WithReplace && exact(FInclude) && exact(FExclude);
+}
 
 RContentOutcome TContentSearch::Search(RFile& file, const std::atomic<bool>& terminated, std::atomic<qint64>& founds,
                                        TExaminedFiles* examined) const {

@@ -53,6 +53,7 @@ public:
         TTextFinder Finder;
         QString Upper; // the text in upper case, for case-insensitive search in decoded text
         bool CaseSensitive = false;
+        bool WholeWord = false;
         TByteFilter Filter = TByteFilter::None;
         QByteArray Bytes;       // what the byte filter looks for
         qsizetype RareIndex = 0; // the byte of Bytes looked for first
@@ -67,11 +68,14 @@ public:
     const RSearchOptions& Options() const { return FOptions; }
     const RNeedle& Include() const { return FInclude; }
     const RNeedle& Exclude() const { return FExclude; }
+    // Whether the lines of UTF-8 and ANSI files can be examined in their raw bytes.
+    bool CountsInBytes() const { return FCountsInBytes; }
 
 private:
     RSearchOptions FOptions;
     RNeedle FInclude;
     RNeedle FExclude;
+    bool FCountsInBytes = false;
 };
 
 // Only the first lines with occurrences keep their text; counts and line numbers stay complete.
