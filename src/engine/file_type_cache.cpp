@@ -8,10 +8,31 @@ namespace Ostwerk {
 
 namespace {
 
-TThreadDictionary<QString, RFileInfo>& ExtensionCache() {
-    static TThreadDictionary<QString, RFileInfo> cache; // thread-safe first use (magic static)
+using TTypeInfoCache = TThreadDictionary<QString, RFileInfo>;
+
+TTypeInfoCache& ExtensionCache() {
+    static TTypeInfoCache cache; // thread-safe first use (magic static)
     return cache;
 }
+
+TTypeInfoCache& FolderCache() {
+    static TTypeInfoCache cache;
+    return cache;
+}
+
+// Holds a cache's lock for a whole look-up-or-fill: each key is asked of the desktop once.
+class TCacheLock {
+public:
+    explicit TCacheLock(TTypeInfoCache& cache) : FCache(cache), FDict(cache.Lock()) {}
+    ~TCacheLock() { FCache.Unlock(); }
+    TCacheLock(const TCacheLock&) = delete;
+    TCacheLock& operator=(const TCacheLock&) = delete;
+    TTypeInfoCache::TDictionary& Dict() { return FDict; }
+
+private:
+    TTypeInfoCache& FCache;
+    TTypeInfoCache::TDictionary& FDict;
+};
 
 } // namespace
 
@@ -21,12 +42,8 @@ TFixedCriticalSection& ShellLock() {
 }
 
 bool GetFileTypeInfo(const QString& extension, RFileInfo& info) {
-    auto& cache = ExtensionCache();
-    auto& dict = cache.Lock(); // held for the whole look-up-or-fill: each extension is asked once
-    struct TUnlock {
-        TThreadDictionary<QString, RFileInfo>& Cache;
-        ~TUnlock() { Cache.Unlock(); }
-    } unlock{cache};
+    TCacheLock lock(ExtensionCache());
+    auto& dict = lock.Dict();
 
     if (extension.isEmpty()) {
         info = {0, QStringLiteral("Datei")};
@@ -43,6 +60,25 @@ bool GetFileTypeInfo(const QString& extension, RFileInfo& info) {
         throw EAssertionFailed(QStringLiteral("Typinformation für \"%1\" nicht verfügbar").arg(extension));
     info.TypeName.truncate(80);
     dict.insert(extension, info);
+    return true;
+}
+
+bool GetFolderTypeInfo(const QString& path, RFileInfo& info) {
+    TCacheLock lock(FolderCache());
+    auto& dict = lock.Dict();
+    auto it = dict.constFind(path);
+    if (it != dict.constEnd()) {
+        info = it.value();
+        return true;
+    }
+    info = {0, {}};
+    std::lock_guard shell(ShellLock());
+    if (!QueryFolderTypeInfo(path, info.ImageIndex, info.TypeName)) {
+        info = {0, {}};
+        return false;
+    }
+    info.TypeName.truncate(80);
+    dict.insert(path, info);
     return true;
 }
 

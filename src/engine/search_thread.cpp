@@ -1,5 +1,7 @@
 #include "engine/search_thread.h"
 
+#include "platform/file_utils.h"
+
 
 #include <QCoreApplication>
 #include <chrono>
@@ -12,14 +14,9 @@ namespace {
 // Measured on the bench corpus: two workers per core beat one, more than that gain nothing.
 int DefaultWorkerCount() { return std::max(4, 2 * QThread::idealThreadCount()); }
 
-QStringView StripTrailingSeparators(QStringView path) {
-    while (!path.isEmpty() && (path.back() == QLatin1Char('/') || path.back() == QLatin1Char('\\'))) path.chop(1);
-    return path;
-}
-
 // The last component of a path; empty for the root.
 QStringView LastComponent(QStringView path) {
-    path = StripTrailingSeparators(path);
+    path = ExcludeTrailingDelimiters(path);
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? path : path.mid(slash + 1);
 }
@@ -215,23 +212,15 @@ void TSearchThread::Execute() {
 }
 
 QStringList TSearchThread::PrepareStartDirectories() const {
-    QStringList entries = SplitList(FSearchOptions.Paths);
-    QList<QStringView> keys;
-    keys.reserve(entries.size());
-    for (const QString& entry : entries) keys << StripTrailingSeparators(entry);
+    const QStringList entries = SplitList(FSearchOptions.Paths);
     std::vector<bool> deleted(size_t(entries.size()), false);
-
-    // B lies inside A when B's key starts with A's key followed by a separator. Names are
-    // compared exactly: Linux file systems tell upper and lower case apart.
-    const auto inside = [](QStringView b, QStringView a) {
-        return b.size() > a.size() && b.startsWith(a) && b[a.size()] == QLatin1Char('/');
-    };
+    // Names are compared exactly: Linux file systems tell upper and lower case apart.
     for (qsizetype a = entries.size() - 1; a >= 0; --a) {
         if (deleted[size_t(a)]) continue;
         for (qsizetype b = entries.size() - 1; b >= 0; --b) {
             if (b == a || deleted[size_t(b)]) continue;
-            const bool same = keys[b] == keys[a];
-            if (same || (FSearchOptions.WithSubDirs && inside(keys[b], keys[a]))) deleted[size_t(b)] = true;
+            const bool same = ExcludeTrailingDelimiters(entries[b]) == ExcludeTrailingDelimiters(entries[a]);
+            if (same || (FSearchOptions.WithSubDirs && IsPathInPath(entries[b], entries[a]))) deleted[size_t(b)] = true;
         }
     }
     QStringList result;

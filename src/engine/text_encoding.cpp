@@ -1,10 +1,12 @@
 #include "engine/text_encoding.h"
 
+#include <array>
+
 namespace Ostwerk {
 
 const TTextEncoding& TTextEncoding::SystemAnsi() {
-    static const TTextEncoding e{TTextEncodingKind::SystemAnsi, QStringLiteral("Unicode (UTF-8)"),
-                                 QStringLiteral("utf-8"), {}};
+    static const TTextEncoding e{
+        TTextEncodingKind::SystemAnsi, QStringLiteral("Unicode (UTF-8)"), QStringLiteral("utf-8"), {}};
     return e;
 }
 
@@ -14,9 +16,15 @@ const TTextEncoding& TTextEncoding::Utf8() {
     return e;
 }
 
+const TTextEncoding& TTextEncoding::Utf8NoBom() {
+    static const TTextEncoding e{
+        TTextEncodingKind::Utf8, QStringLiteral("Unicode (UTF-8)"), QStringLiteral("utf-8"), {}};
+    return e;
+}
+
 const TTextEncoding& TTextEncoding::Utf16LE() {
-    static const TTextEncoding e{TTextEncodingKind::Utf16LE, QStringLiteral("Unicode"), QStringLiteral("utf-16"),
-                                 QByteArray("\xFF\xFE", 2)};
+    static const TTextEncoding e{TTextEncodingKind::Utf16LE, QStringLiteral("Unicode"),
+                                 QStringLiteral("utf-16"), QByteArray("\xFF\xFE", 2)};
     return e;
 }
 
@@ -24,6 +32,69 @@ const TTextEncoding& TTextEncoding::Utf16BE() {
     static const TTextEncoding e{TTextEncodingKind::Utf16BE, QStringLiteral("Unicode (Big-Endian)"),
                                  QStringLiteral("utf-16BE"), QByteArray("\xFE\xFF", 2)};
     return e;
+}
+
+const TTextEncoding& TTextEncoding::Ascii() {
+    static const TTextEncoding e{
+        TTextEncodingKind::Ascii, QStringLiteral("US-ASCII"), QStringLiteral("us-ascii"), {}};
+    return e;
+}
+
+namespace {
+
+const std::array<QString, EncodingTypeCount>& EncodingTypeNames() {
+    static const std::array<QString, EncodingTypeCount> names{
+        QStringLiteral("Default"),
+        QStringLiteral("US-ASCII"),
+        QStringLiteral("ANSI"),
+        QStringLiteral("UTF-8 (mit BOM)"),
+        QStringLiteral("UTF-8 (ohne BOM)"),
+        QStringLiteral("UNICODE (Little Endian)"),
+        QStringLiteral("UNICODE (Big Endian)"),
+    };
+    return names;
+}
+
+} // namespace
+
+QString EncodingTypeName(TEncodingType type) {
+    const int ordinal = int(type);
+    return ordinal >= 0 && ordinal < EncodingTypeCount ? EncodingTypeNames()[size_t(ordinal)] : QString();
+}
+
+bool EncodingTypeByName(const QString& name, TEncodingType& type) {
+    const auto& names = EncodingTypeNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) {
+            type = TEncodingType(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const TTextEncoding* GetEncoding(TEncodingType type) {
+    switch (type) {
+    case TEncodingType::etNone:
+        return nullptr;
+    case TEncodingType::etASCII:
+        return &TTextEncoding::Ascii();
+    case TEncodingType::etANSI:
+        return &TTextEncoding::SystemAnsi();
+    case TEncodingType::etUTF8:
+        return &TTextEncoding::Utf8();
+    case TEncodingType::etUTF8NoBOM:
+        return &TTextEncoding::Utf8NoBom();
+    case TEncodingType::etUnicode:
+        return &TTextEncoding::Utf16LE();
+    case TEncodingType::etUnicodeBE:
+        return &TTextEncoding::Utf16BE();
+    }
+    return nullptr;
+}
+
+void EnsureEncoding(const TTextEncoding*& encoding) {
+    if (!encoding) encoding = &TTextEncoding::SystemAnsi();
 }
 
 } // namespace Ostwerk

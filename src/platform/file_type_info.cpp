@@ -19,6 +19,11 @@ TIconRegistry& Icons() {
     return registry;
 }
 
+const QMimeDatabase& Database() {
+    static const QMimeDatabase database;
+    return database;
+}
+
 } // namespace
 
 int IconIndex(const QString& iconName) {
@@ -38,7 +43,7 @@ QStringList IconNames() {
 }
 
 bool QueryFileTypeInfo(const QString& extension, int& imageIndex, QString& typeName) {
-    static const QMimeDatabase database;
+    const QMimeDatabase& database = Database();
     const QMimeType type = database.mimeTypeForFile(QStringLiteral("x") + extension, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault()) {
         // An extension the desktop does not know: named after the extension, as file managers do.
@@ -50,6 +55,15 @@ bool QueryFileTypeInfo(const QString& extension, int& imageIndex, QString& typeN
     typeName = type.comment();
     const QString icon = type.iconName();
     imageIndex = IconIndex(icon.isEmpty() ? type.genericIconName() : icon);
+    return true;
+}
+
+// The desktop does not tell folders apart by their names.
+bool QueryFolderTypeInfo(const QString& /*path*/, int& imageIndex, QString& typeName) {
+    const QMimeType type = Database().mimeTypeForName(QStringLiteral("inode/directory"));
+    if (!type.isValid()) return false;
+    typeName = type.comment(); // in the language of the default locale
+    imageIndex = IconIndex(QStringLiteral("folder"));
     return true;
 }
 

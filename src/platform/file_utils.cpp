@@ -1,0 +1,126 @@
+#include "platform/file_utils.h"
+
+#include "platform/file_system.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QSysInfo>
+#include <algorithm>
+#include <memory>
+
+namespace Ostwerk {
+
+namespace {
+
+// Collators are costly to create and result views compare many paths: one pair per thread, made
+// again when the default locale changes.
+struct TPathCollators {
+    QLocale Locale;
+    QCollator Insensitive;
+    QCollator Sensitive;
+    explicit TPathCollators(const QLocale& locale) : Locale(locale), Insensitive(locale), Sensitive(locale) {
+        Insensitive.setCaseSensitivity(Qt::CaseInsensitive);
+        Sensitive.setCaseSensitivity(Qt::CaseSensitive);
+    }
+};
+
+const TPathCollators& PathCollators() {
+    thread_local std::unique_ptr<TPathCollators> collators;
+    const QLocale locale;
+    if (!collators || collators->Locale != locale) collators = std::make_unique<TPathCollators>(locale);
+    return *collators;
+}
+
+int ComparePieces(const QStringList& a, const QStringList& b, const QCollator& collator) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const int result = collator.compare(a[i], b[i]);
+        if (result != 0) return result;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+} // namespace
+
+QStringView ExcludeTrailingDelimiters(QStringView path) {
+    while (!path.isEmpty() && (path.back() == QLatin1Char('/') || path.back() == QLatin1Char('\\'))) path.chop(1);
+    return path;
+}
+
+QString ExcludeTrailingDelimiters(const QString& path) {
+    return path.left(ExcludeTrailingDelimiters(QStringView(path)).size());
+}
+
+bool IsPathInPath(const QString& path, const QString& parent) {
+    const QString p = ExcludeTrailingDelimiters(path);
+    const QString q = ExcludeTrailingDelimiters(parent);
+    if (p == q) return true;
+    return p.size() > q.size() && p.startsWith(q) && p[q.size()] == QLatin1Char('/');
+}
+
+int ComparePaths(const QString& a, const QString& b) {
+    if (a == b) return 0;
+    const QStringList piecesA = a.split(QLatin1Char('/'));
+    const QStringList piecesB = b.split(QLatin1Char('/'));
+    const TPathCollators& collators = PathCollators();
+    if (const int result = ComparePieces(piecesA, piecesB, collators.Insensitive)) return result;
+    if (const int result = ComparePieces(piecesA, piecesB, collators.Sensitive)) return result;
+    return a.compare(b) < 0 ? -1 : 1; // texts the collation calls equal, such as other normal forms
+}
+
+TDateTime FileTimeToLocalDateTime(qint64 fileTime) {
+    if (fileTime < 0) return 0;
+    constexpr qint64 TicksPerSecond = 10'000'000;
+    constexpr qint64 SecondsFrom1601To1970 = 11'644'473'600;
+    const qint64 seconds = fileTime / TicksPerSecond - SecondsFrom1601To1970;
+    const qint32 milliseconds = qint32(fileTime % TicksPerSecond / 10'000);
+    return UnixTimeToLocalDateTime(seconds, milliseconds * 1'000'000);
+}
+
+TVersionParts NormalizeVersion(QString& version) {
+    QString text = version;
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QStringList pieces = text.split(QLatin1Char('.'));
+    TVersionParts parts{};
+    for (qsizetype i = 0; i < qsizetype(parts.size()) && i < pieces.size(); ++i) {
+        bool ok = false;
+        const int number = pieces[i].toInt(&ok);
+        parts[size_t(i)] = ok ? quint16(std::clamp(number, 0, 65535)) : 0;
+    }
+    version = QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]);
+    return parts;
+}
+
+int CompareVersions(const QString& a, const QString& b) {
+    QString textA = a;
+    QString textB = b;
+    const TVersionParts partsA = NormalizeVersion(textA);
+    const TVersionParts partsB = NormalizeVersion(textB);
+    if (textA == textB) return 0;
+    for (size_t i = 0; i < partsA.size(); ++i)
+        if (partsA[i] != partsB[i]) return partsA[i] < partsB[i] ? -int(i + 1) : int(i + 1);
+    return 0;
+}
+
+QString ProgramFileVersion() {
+    QString version = QStringLiteral(FYNDRA_VERSION);
+    NormalizeVersion(version);
+    return version;
+}
+
+QString GetProcessAccountDomain() {
+    return QSysInfo::machineHostName().left(MaxAccountNameLength);
+}
+
+QString GetDesktopFolder() {
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    }
+    return {};
+}
+
+} // namespace Ostwerk
