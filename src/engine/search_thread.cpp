@@ -21,11 +21,6 @@ QStringView LastComponent(QStringView path) {
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-QString JoinPath(const QString& directory, const QString& name) {
-    if (directory.endsWith(QLatin1Char('/'))) return directory + name;
-    return directory + QLatin1Char('/') + name;
-}
-
 } // namespace
 
 QThreadPool& TSearchThread::WorkerPool() {

@@ -3,6 +3,7 @@
 #include "engine/file_type_cache.h"
 #include "engine/upper_case.h"
 #include "platform/file_system.h"
+#include "platform/file_utils.h"
 
 #include <QHash>
 
@@ -36,10 +37,7 @@ RFile RFile::Create(const QString& aPath, const RDirEntry& aSearchRec) {
     return file;
 }
 
-QString RFile::PathFileName() const {
-    if (Path.endsWith(QLatin1Char('/'))) return Path + Filename;
-    return Path + QLatin1Char('/') + Filename;
-}
+QString RFile::PathFileName() const { return JoinPath(Path, Filename); }
 
 QString RFile::EncodingName() const {
     if (!Encoding) return {};

@@ -54,6 +54,11 @@ QString ExcludeTrailingDelimiters(const QString& path) {
     return path.left(ExcludeTrailingDelimiters(QStringView(path)).size());
 }
 
+QString JoinPath(const QString& folder, const QString& name) {
+    if (folder.endsWith(QLatin1Char('/'))) return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
 bool IsPathInPath(const QString& path, const QString& parent) {
     const QString p = ExcludeTrailingDelimiters(path);
     const QString q = ExcludeTrailingDelimiters(parent);

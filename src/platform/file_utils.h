@@ -10,6 +10,8 @@ namespace Ostwerk {
 // Removes every trailing "/" and "\"; the root "/" becomes the empty text.
 QString ExcludeTrailingDelimiters(const QString& path);
 QStringView ExcludeTrailingDelimiters(QStringView path);
+// A name inside a folder, joined with one separator.
+QString JoinPath(const QString& folder, const QString& name);
 
 // True when path is parent itself or lies below it, trailing delimiters ignored. Names compare
 // exactly, as Linux file systems tell upper and lower case apart.
