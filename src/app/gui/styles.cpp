@@ -40,19 +40,22 @@ RStyleState& State() {
     return state;
 }
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // The name as Qt lists it ("Fusion" for "fusion"); empty when Qt has no such style.
 QString QtStyleKey(const QString& name) {
     const QStringList keys = QStyleFactory::keys();
-    const auto it = std::find_if(keys.begin(), keys.end(), [&](const QString& key) { return SameName(key, name); });
+    const auto it =
+        std::find_if(keys.begin(), keys.end(), [&](const QString& key) { return SameName(key, name); });
     return it == keys.end() ? QString() : *it;
 }
 
 const RStyleFile* FindFile(const QString& name) {
     const auto& files = State().Files;
-    const auto it =
-        std::find_if(files.begin(), files.end(), [&](const RStyleFile& file) { return SameName(file.Name, name); });
+    const auto it = std::find_if(files.begin(), files.end(),
+                                 [&](const RStyleFile& file) { return SameName(file.Name, name); });
     return it == files.end() ? nullptr : &*it;
 }
 
@@ -111,9 +114,13 @@ bool TrySetStyle(const QString& name) {
 
 } // namespace
 
-QString StylesFolder() { return ProgramFolder() + QStringLiteral("/Styles"); }
+QString StylesFolder() {
+    return ProgramFolder() + QStringLiteral("/Styles");
+}
 
-void SetStylesBaseFolder(const QString& folder) { State().BaseFolder = folder; }
+void SetStylesBaseFolder(const QString& folder) {
+    State().BaseFolder = folder;
+}
 
 QStringList LoadStyleFiles(const QString& folder, const QString& mask) {
     const QString path = QDir::isAbsolutePath(folder) ? folder : QDir(ProgramFolder()).filePath(folder);
@@ -132,7 +139,9 @@ QStringList LoadStyleFiles(const QString& folder, const QString& mask) {
     return loaded;
 }
 
-void UnloadStyleFiles() { State().Files.clear(); }
+void UnloadStyleFiles() {
+    State().Files.clear();
+}
 
 bool IsValidStyleSheet(const QString& sheet) {
     int depth = 0;
@@ -145,7 +154,8 @@ bool IsValidStyleSheet(const QString& sheet) {
             i = end + 1;
         } else if (c == u'"' || c == u'\'') {
             qsizetype j = i + 1;
-            while (j < sheet.size() && sheet[j] != c) j += sheet[j] == u'\\' ? 2 : 1;
+            while (j < sheet.size() && sheet[j] != c)
+                j += sheet[j] == u'\\' ? 2 : 1;
             if (j >= sheet.size()) return false;
             i = j;
         } else if (c == u'{') {
@@ -160,7 +170,8 @@ bool IsValidStyleSheet(const QString& sheet) {
 
 QStringList AllStyleNames() {
     QStringList names = QStyleFactory::keys();
-    for (const RStyleFile& file : State().Files) names << file.Name;
+    for (const RStyleFile& file : State().Files)
+        names << file.Name;
     return names;
 }
 
@@ -181,9 +192,10 @@ bool StyleExists(const QString& name) {
 
 QString NativeStyleName() {
     QString& native = State().Native;
+    const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return SheetBaseStyle; // nothing to remember before the application exists
     if (native.isEmpty()) {
-        const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (app && app->styleSheet().isEmpty()) native = QtStyleKey(app->style()->name());
+        if (app->styleSheet().isEmpty()) native = QtStyleKey(app->style()->name());
         // A sheet hides the style beneath it; Fusion is Qt's own default then.
         if (native.isEmpty()) native = SheetBaseStyle;
         if (State().Active.isEmpty()) State().Active = native;
@@ -198,7 +210,8 @@ QString ActiveStyleName() {
 
 QString ActiveStyleMenuName() {
     const QString active = ActiveStyleName();
-    return SameName(active, NativeStyleName()) || SameName(active, DarkStyleName) ? StandardStyleName : active;
+    return SameName(active, NativeStyleName()) || SameName(active, DarkStyleName) ? StandardStyleName
+                                                                                  : active;
 }
 
 bool TrySetStyleName(const QString& name, const QString& standardName, const QString& darkName) {
@@ -216,7 +229,9 @@ void SetStyleName(const QString& name, const QString& standardName, const QStrin
     if (!TrySetStyle(NativeStyleName())) throw EStyleError(StyleLoadErrorText(NativeStyleName()));
 }
 
-void ApplyStyle(const QString& name) { SetStyleName(name, StandardStyleName, DarkStyleName); }
+void ApplyStyle(const QString& name) {
+    SetStyleName(name, StandardStyleName, DarkStyleName);
+}
 
 QString StyleLoadErrorText(const QString& name) {
     return QStringLiteral("Der Fensterstil \"") + name + QStringLiteral("\" konnte nicht geladen werden!");
@@ -230,7 +245,9 @@ bool IsDarkMode() {
     return IsDarkPalette(QGuiApplication::palette());
 }
 
-bool IsDarkPalette(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+bool IsDarkPalette(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
 
 std::optional<uint> PortalColorScheme() {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -243,12 +260,15 @@ std::optional<uint> PortalColorScheme() {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     // "Read" wraps the value in one variant more than "ReadOne" does.
     QVariant value = reply.arguments().constFirst();
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
     bool ok = false;
     const uint scheme = value.toUInt(&ok);
     return ok ? std::optional<uint>(scheme) : std::nullopt;
 }
 
-void SetColorSchemeReader(std::function<std::optional<uint>()> reader) { State().Reader = std::move(reader); }
+void SetColorSchemeReader(std::function<std::optional<uint>()> reader) {
+    State().Reader = std::move(reader);
+}
 
 } // namespace Ostwerk

@@ -11,7 +11,9 @@
 
 namespace Ostwerk {
 
-struct StyleErrorTag { static constexpr const char* Name = "EStyleError"; };
+struct StyleErrorTag {
+    static constexpr const char* Name = "EStyleError";
+};
 using EStyleError = TNamedError<StyleErrorTag>; // a style that cannot be applied
 
 inline const QString StandardStyleName = QStringLiteral("<Standard>");
