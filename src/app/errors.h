@@ -30,11 +30,13 @@ struct ArgumentErrorTag { static constexpr const char* Name = "EArgumentError"; 
 struct AssertionFailedTag { static constexpr const char* Name = "EAssertionFailed"; };
 struct ListErrorTag { static constexpr const char* Name = "EListError"; };
 struct InOutErrorTag { static constexpr const char* Name = "EInOutError"; };
+struct ConvertErrorTag { static constexpr const char* Name = "EConvertError"; };
 
 using EMaskError = TNamedError<MaskErrorTag>;             // malformed wildcard mask
 using EArgumentError = TNamedError<ArgumentErrorTag>;     // a value that is not allowed here
 using EAssertionFailed = TNamedError<AssertionFailedTag>; // a broken promise inside the program
 using EListError = TNamedError<ListErrorTag>;             // a list refused an item
 using EInOutError = TNamedError<InOutErrorTag>;           // reading or writing a file failed
+using EConvertError = TNamedError<ConvertErrorTag>;       // a text that is no value of the asked type
 
 } // namespace Ostwerk
