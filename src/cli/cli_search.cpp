@@ -3,8 +3,12 @@
 #include "engine/search_thread.h"
 #include "platform/file_system.h"
 #include "platform/lossless_utf8.h"
+#include "settings/ini_mem_file_provider.h"
+#include "settings/search_history.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <charconv>
 #include <csignal>
@@ -51,7 +55,8 @@ constexpr RSizeKey SizeKeys[]{{"sizemininclude", &RSearchOptions::MinSizeInclude
                               {"sizeminexclude", &RSearchOptions::MinSizeExclude},
                               {"sizemaxinclude", &RSearchOptions::MaxSizeInclude},
                               {"sizemaxexclude", &RSearchOptions::MaxSizeExclude}};
-constexpr const char* OtherKeys[]{"paths", "attributinclude", "attributexclude", "replace", "counts", "rows", "yes"};
+constexpr const char* OtherKeys[]{"paths", "attributinclude", "attributexclude", "replace", "counts", "rows", "yes",
+                                  "ini", "history", "historylist"};
 
 bool IsKnownKey(const QString& key) {
     static const QStringList known = [] {
@@ -123,53 +128,137 @@ extern "C" void OnInterrupt(int) {
     [[maybe_unused]] const ssize_t n = ::write(InterruptPipe[1], &byte, 1);
 }
 
-} // namespace
+RSearchOptions DefaultSearchOptions() {
+    RSearchOptions options;
+    options.PathIncludeMask = QStringLiteral("*");
+    return options;
+}
 
-bool BuildSearchOptions(const TCmdLineList& args, RSearchOptions& options, QString& error) {
+bool CheckKeys(const TCmdLineList& args, QString& error) {
     for (const QString& key : args.Keys())
         if (!IsKnownKey(key)) {
             error = QStringLiteral("Unbekannte Option \"%1\"").arg(key);
             return false;
         }
-    RSearchOptions result;
-    if (!args.TryGetValue(QStringLiteral("paths"), result.Paths) || SplitList(result.Paths).isEmpty()) {
+    return true;
+}
+
+QString CliIniFileName(const TCmdLineList& args) {
+    const QString fileName = IniNameProgramData(QStringLiteral("Fyndra V.3"), QStringLiteral("ini"), args);
+    QString given;
+    if (args.TryGetValue(QStringLiteral("ini"), given) && !given.isEmpty()) return fileName;
+    // Without "ini" the history is the program's, not a file of its own named after fyndra-cli.
+    return QFileInfo(fileName).dir().filePath(QStringLiteral("fyndra.ini"));
+}
+
+// A settings file that cannot be read or written is reported, but reading goes on: the store
+// then holds the defaults or keeps the added keys in memory.
+void OpenSettings(const TCmdLineList& args, std::FILE* err) {
+    const auto provider = std::dynamic_pointer_cast<TIniMemFileProvider>(Ini().Provider(0));
+    provider->SetFilename(CliIniFileName(args));
+    // The store reads only what is defined; missing keys get their defaults as in the program.
+    RegisterSettings();
+    if (!provider->LastError().isEmpty()) WriteLine(err, QStringLiteral("fyndra-cli: ") + provider->LastError());
+}
+
+bool IsHistoryEntryUsed(quint8 index) {
+    return Ini().GetAsDateTime(HistorySectionName(index) + QStringLiteral(".Timestamp")) != 0;
+}
+
+bool LoadHistoryCriteria(const TCmdLineList& args, std::FILE* err, RSearchOptions& base, QString& error) {
+    QString text;
+    if (!args.TryGetValue(QStringLiteral("history"), text)) return true;
+    quint64 number = 0;
+    args.TryGetValue(QStringLiteral("history"), number);
+    if (number < 1 || number > HistoryCount) {
+        error = QStringLiteral("Der Verlaufseintrag muss eine Zahl von 1 bis %1 sein (history=%2)").arg(HistoryCount).arg(text);
+        return false;
+    }
+    OpenSettings(args, err);
+    const quint8 index = quint8(number);
+    if (!IsHistoryEntryUsed(index)) {
+        error = QStringLiteral("Der Verlaufseintrag %1 ist nicht belegt").arg(index);
+        return false;
+    }
+    RGrepOptions entry;
+    ReadHistoryEntry(index, entry);
+    base = entry.SearchOptions;
+    return true;
+}
+
+// Number, time stamp, paths, file include masks and include text of every used entry.
+void PrintHistoryList(const TCmdLineList& args, std::FILE* out, std::FILE* err) {
+    OpenSettings(args, err);
+    QString text;
+    InIniBatch([&] {
+        for (quint8 n = 1; n <= HistoryCount; ++n) {
+            if (!IsHistoryEntryUsed(n)) continue;
+            RGrepOptions entry;
+            ReadHistoryEntry(n, entry);
+            const QDateTime stamp = QDateTimeFromDateTime(entry.Timestamp);
+            const RSearchOptions& o = entry.SearchOptions;
+            text += QString::number(n) + QLatin1Char('\t') +
+                    stamp.toOffsetFromUtc(stamp.offsetFromUtc()).toString(Qt::ISODate) + QLatin1Char('\t') + o.Paths +
+                    QLatin1Char('\t') + o.FileIncludeMask + QLatin1Char('\t') + o.SearchInclude + QLatin1Char('\n');
+        }
+    });
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+}
+
+} // namespace
+
+bool BuildSearchOptions(const TCmdLineList& args, RSearchOptions& options, QString& error) {
+    return BuildSearchOptions(args, DefaultSearchOptions(), options, error);
+}
+
+bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RSearchOptions& options, QString& error) {
+    if (!CheckKeys(args, error)) return false;
+    RSearchOptions result = base;
+    if (QString paths; args.TryGetValue(QStringLiteral("paths"), paths)) result.Paths = paths;
+    if (SplitList(result.Paths).isEmpty()) {
         error = QStringLiteral("Es wurde kein Startverzeichnis angegeben (paths=...)");
         return false;
     }
-    result.PathIncludeMask = QStringLiteral("*");
     for (const auto& k : TextKeys)
         if (QString value; args.TryGetValue(QLatin1String(k.Key), value)) result.*k.Field = value;
     for (const auto& k : SwitchKeys) args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
-    result.AttributesInclude = Attributes(args, "attributinclude");
-    result.AttributesExclude = Attributes(args, "attributexclude");
+    if (args.ContainsKey(QStringLiteral("attributinclude"))) result.AttributesInclude = Attributes(args, "attributinclude");
+    if (args.ContainsKey(QStringLiteral("attributexclude"))) result.AttributesExclude = Attributes(args, "attributexclude");
     for (const auto& k : DateKeys) args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
-    for (const auto& k : SizeKeys) {
-        quint64 bytes = 0;
-        args.TryGetValue(QLatin1String(k.Key), bytes);
-        result.*k.Field = qint64(bytes); // the search compares sizes unsigned, so all 64 bits carry over
-    }
-    // Without an include text there is nothing to replace; with one, files are rewritten, so a
-    // script has to confirm that on purpose.
+    for (const auto& k : SizeKeys)
+        if (quint64 bytes = 0; args.TryGetValue(QLatin1String(k.Key), bytes))
+            result.*k.Field = qint64(bytes); // the search compares sizes unsigned, so all 64 bits carry over
     QString replace;
     if (args.TryGetValue(QStringLiteral("replace"), replace) && result.IsSearchInclude()) {
-        if (!Switch(args, QStringLiteral("yes"), false)) {
-            error = QStringLiteral("Das Ersetzen ändert Dateien und muss mit \"yes\" bestätigt werden");
-            return false;
-        }
         result.WithReplace = true;
         result.Replace = replace;
+    }
+    // Without an include text there is nothing to replace; with one, files are rewritten, so a
+    // script has to confirm that on purpose, also when the replacement comes from the history.
+    if (!result.IsSearchInclude()) result.WithReplace = false;
+    if (result.WithReplace && !Switch(args, QStringLiteral("yes"), false)) {
+        error = QStringLiteral("Das Ersetzen ändert Dateien und muss mit \"yes\" bestätigt werden");
+        return false;
     }
     options = std::move(result);
     return true;
 }
 
 TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) {
-    RSearchOptions options;
+    RSearchOptions options = DefaultSearchOptions();
     QString error;
-    if (!BuildSearchOptions(args, options, error)) {
+    const auto fail = [&] {
         WriteLine(err, QStringLiteral("fyndra-cli: ") + error);
         return TCliExit::Error;
+    };
+    if (!CheckKeys(args, error)) return fail();
+    if (args.ContainsKey(QStringLiteral("historylist"))) {
+        PrintHistoryList(args, out, err);
+        std::fflush(out);
+        return TCliExit::Found;
     }
+    if (!LoadHistoryCriteria(args, err, options, error) || !BuildSearchOptions(args, options, options, error)) return fail();
     const bool printCounts = Switch(args, QStringLiteral("counts"), false);
     const bool printRows = Switch(args, QStringLiteral("rows"), false);
 

@@ -1,4 +1,6 @@
 // fyndra-cli as a user's script sees it: arguments, output, counts, exit status.
+#include "settings/ini_mem_file_provider.h"
+#include "settings/search_history.h"
 #include "support/temp_tree.h"
 
 #include <QDateTime>
@@ -331,6 +333,111 @@ TEST(FyndraCli, InterruptCancelsCleanlyWithCountsAndExit130) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130);
     EXPECT_THAT(Lines(process.readAllStandardError()), Contains(QStringLiteral("isCanceled=true")));
+}
+
+// A settings file whose history holds three searches of the tree, as the program writes them.
+class FyndraCliHistory : public ::testing::Test {
+protected:
+    FyndraCliHistory() {
+        Tree.AddFile(QStringLiteral("a.txt"), "foo\n");
+        Tree.AddFile(QStringLiteral("b.log"), "foo\n");
+        Tree.AddFile(QStringLiteral("c.txt"), "bar\n");
+        std::dynamic_pointer_cast<Ostwerk::TIniMemFileProvider>(Ostwerk::Ini().Provider(0))->SetFilename(IniPath);
+        Ostwerk::RegisterSettings();
+        Ostwerk::WriteHistoryEntry(1, Entry(Stamp(3), QStringLiteral("*.txt"), QStringLiteral("foo")));
+        Ostwerk::WriteHistoryEntry(1, Entry(Stamp(4), QStringLiteral("*.log"), QString()));
+    }
+
+    static QDateTime Stamp(int day) { return QDateTime(QDate(2024, 3, day), QTime(14, 30, 15)); }
+
+    Ostwerk::RGrepOptions Entry(const QDateTime& stamp, const QString& fileMask, const QString& text) const {
+        Ostwerk::RGrepOptions entry;
+        entry.Timestamp = Ostwerk::DateTimeFromQDateTime(stamp);
+        entry.SearchOptions.Paths = Tree.Root();
+        entry.SearchOptions.PathIncludeMask = QStringLiteral("*");
+        entry.SearchOptions.FileIncludeMask = fileMask;
+        entry.SearchOptions.SearchInclude = text;
+        return entry;
+    }
+
+    RCliRun Run(const QStringList& args) const {
+        return RunCli(QStringList{QStringLiteral("ini=") + IniPath} + args);
+    }
+
+    TTempTree Tree;
+    TTempTree Settings;
+    QString IniPath = Settings.Path(QStringLiteral("fyndra.ini"));
+};
+
+TEST_F(FyndraCliHistory, RepeatsAnEntryAndKeysGivenOverrideIt) {
+    struct RCase {
+        QStringList Args;
+        QStringList Expected;
+    };
+    const std::vector<RCase> cases{
+        {{QStringLiteral("history=2")}, {QStringLiteral("a.txt")}},
+        {{QStringLiteral("history=1")}, {QStringLiteral("b.log")}},
+        {{QStringLiteral("history=2"), QStringLiteral("searchinclude=bar")}, {QStringLiteral("c.txt")}},
+        {{QStringLiteral("history=2"), QStringLiteral("fileinclude=*.log")}, {QStringLiteral("b.log")}},
+        {{QStringLiteral("history=1"), QStringLiteral("paths=") + Tree.Path(QStringLiteral("none"))}, {}},
+    };
+    const QDir root(Tree.Root());
+    for (const RCase& c : cases) {
+        const std::string label = c.Args.join(QLatin1Char(' ')).toStdString();
+        const RCliRun run = Run(c.Args);
+        QStringList found;
+        for (const QString& line : run.Out) found << root.relativeFilePath(line);
+        EXPECT_EQ(found, c.Expected) << label;
+        EXPECT_EQ(run.ExitCode, c.Expected.isEmpty() ? 1 : 0) << label;
+    }
+}
+
+TEST_F(FyndraCliHistory, EntriesThatAreNotThereExitTwo) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("history=3"), QStringLiteral("fyndra-cli: Der Verlaufseintrag 3 ist nicht belegt")},
+        {QStringLiteral("history=0"),
+         QStringLiteral("fyndra-cli: Der Verlaufseintrag muss eine Zahl von 1 bis 20 sein (history=0)")},
+        {QStringLiteral("history=21"),
+         QStringLiteral("fyndra-cli: Der Verlaufseintrag muss eine Zahl von 1 bis 20 sein (history=21)")},
+        {QStringLiteral("history=erste"),
+         QStringLiteral("fyndra-cli: Der Verlaufseintrag muss eine Zahl von 1 bis 20 sein (history=erste)")},
+    };
+    for (const auto& [arg, message] : cases) {
+        const RCliRun run = Run({arg});
+        EXPECT_EQ(run.ExitCode, 2) << arg.toStdString();
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_EQ(run.Err, QStringList{message});
+    }
+}
+
+TEST_F(FyndraCliHistory, ReplacementFromTheHistoryNeedsConfirmation) {
+    Ostwerk::RGrepOptions entry = Entry(Stamp(5), QStringLiteral("*.txt"), QStringLiteral("foo"));
+    entry.SearchOptions.WithReplace = true;
+    entry.SearchOptions.Replace = QStringLiteral("baz");
+    Ostwerk::WriteHistoryEntry(1, entry);
+
+    RCliRun run = Run({QStringLiteral("history=1")});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(ReadAll(Tree.Path(QStringLiteral("a.txt"))), QByteArray("foo\n"));
+    run = Run({QStringLiteral("history=1"), QStringLiteral("yes")});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(ReadAll(Tree.Path(QStringLiteral("a.txt"))), QByteArray("baz\n"));
+}
+
+TEST_F(FyndraCliHistory, HistoryListPrintsEveryUsedEntry) {
+    const auto iso = [](const QDateTime& stamp) {
+        return stamp.toOffsetFromUtc(stamp.offsetFromUtc()).toString(Qt::ISODate);
+    };
+    const RCliRun run = Run({QStringLiteral("historylist")});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, (QStringList{QStringLiteral("1\t%1\t%2\t*.log\t").arg(iso(Stamp(4)), Tree.Root()),
+                                    QStringLiteral("2\t%1\t%2\t*.txt\tfoo").arg(iso(Stamp(3)), Tree.Root())}));
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.join(' ').toStdString();
+
+    TTempTree empty;
+    const RCliRun none = RunCli({QStringLiteral("ini=") + empty.Path(QStringLiteral("neu.ini")), QStringLiteral("historylist")});
+    EXPECT_EQ(none.ExitCode, 0);
+    EXPECT_TRUE(none.Out.isEmpty());
 }
 
 } // namespace
