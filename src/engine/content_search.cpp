@@ -518,6 +518,18 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
                            SystemErrorMessage(Reader.ErrorCode()),
                        OpenErrorKind);
     if (!Reader.IsRegular()) return Failure(QStringLiteral("Keine reguläre Datei"), OpenErrorKind);
+    if (F.Attr == 0) {
+        // Listed by name only: the open file gives its data.
+        RDirEntry entry;
+        entry.Name = F.Filename;
+        if (Reader.Describe(entry)) {
+            F.Size = entry.Size;
+            F.Attr = entry.Attr;
+            F.CreateTime = entry.CreateTime;
+            F.WriteTime = entry.WriteTime;
+            F.AccessTime = entry.AccessTime;
+        }
+    }
     Examined = examined;
     if (examined && !examined->Claim(Reader.Identity())) {
         Outcome.Result = TContentResult::AlreadyExamined;

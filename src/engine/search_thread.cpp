@@ -172,6 +172,13 @@ void TSearchThread::Execute() {
         FPathInclude = TMaskList(FSearchOptions.PathIncludeMask);
         FFileFilter = std::make_unique<TFileFilter>(FSearchOptions);
         if (FSearchOptions.IsContentSearch()) FContentSearch = std::make_unique<TContentSearch>(FSearchOptions);
+        // A content search whose filters look at names only reads each file's data when it opens
+        // the file anyway.
+        const RSearchOptions& o = FSearchOptions;
+        FStatFiles = !FContentSearch || !o.AttributesExclude.IsEmpty() || !o.AttributesInclude.IsEmpty() ||
+                     o.DateStartExclude != 0 || o.DateEndExclude != 0 || o.DateStartInclude != 0 ||
+                     o.DateEndInclude != 0 || o.MinSizeExclude != 0 || o.MaxSizeExclude != 0 ||
+                     o.MinSizeInclude != 0 || o.MaxSizeInclude != 0;
         for (const QString& path : PrepareStartDirectories()) AddDirectory(path, nullptr);
 
         // Sleeps until a queue or the task count changes; starts tasks only for queued work.
@@ -388,7 +395,7 @@ void TSearchThread::AddDirectoryError(const QString& path, int errorCode) {
 
 void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
     const QString& dir = item.Path;
-    TDirectoryListing listing(dir);
+    TDirectoryListing listing(dir, FStatFiles);
     if (listing.ErrorCode() != 0) {
         AddDirectoryError(dir, listing.ErrorCode());
         return;

@@ -132,6 +132,7 @@ private:
     std::unique_ptr<TFileFilter> FFileFilter;
     std::unique_ptr<TContentSearch> FContentSearch; // only for a content search
     TExaminedFiles FExaminedFiles;
+    bool FStatFiles = true; // false: files are listed by name and described when opened
 
     std::atomic<qint64> FCountDirectoriesFound{0}, FCountDirectoriesMaskExclude{0}, FCountDirectoriesMaskInclude{0},
         FCountDirectoriesError{0}, FCountFilesFound{0}, FCountFilesMaskExclude{0}, FCountFilesMaskInclude{0},

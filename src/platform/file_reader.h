@@ -19,6 +19,9 @@ public:
     const RFileStamp& Stamp() const { return FStamp; }
     RFileIdentity Identity() const { return {FStamp.Device, FStamp.Inode}; }
 
+    // Fills the listing data of an entry (size, attributes, times) from the open file.
+    bool Describe(RDirEntry& entry) const;
+
     // Bytes read, 0 at the end, -1 on failure (ErrorCode set).
     qint64 Read(char* buffer, qint64 size);
     qint64 ReadAt(qint64 offset, char* buffer, qint64 size);

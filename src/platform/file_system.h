@@ -31,7 +31,9 @@ struct RDirEntry {
 // exists (so a link to a directory is a directory entry) and carries the link flags.
 class TDirectoryListing {
 public:
-    explicit TDirectoryListing(const QString& directory);
+    // statFiles false: regular files are reported by name only (Attr 0), for callers that read
+    // their data later from the opened file and so save a path look-up per file.
+    explicit TDirectoryListing(const QString& directory, bool statFiles = true);
     ~TDirectoryListing();
     TDirectoryListing(const TDirectoryListing&) = delete;
     TDirectoryListing& operator=(const TDirectoryListing&) = delete;
@@ -47,6 +49,7 @@ private:
     struct TState;
     std::unique_ptr<TState> FState;
     int FErrorCode = 0;
+    bool FStatFiles = true;
     RFileIdentity FIdentity;
 };
 

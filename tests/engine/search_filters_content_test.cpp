@@ -72,6 +72,10 @@ TEST(SearchWithContent, CountsEveryContentDecisionAndDeliversAcceptedFilesFilled
     EXPECT_EQ(hit.Found, 2);
     EXPECT_EQ(hit.FoundRows, QStringLiteral("1,2"));
     EXPECT_EQ(hit.EncodingName(), QStringLiteral("<Sytsem-ANSI>"));
+    // Listed by name only, described when opened: the record still carries the file's data.
+    EXPECT_EQ(hit.Size, 16);
+    EXPECT_GT(hit.WriteTime, 40000.0);
+    EXPECT_EQ(hit.Attr, FileFlag::Normal);
     EXPECT_GE(hit.ImageIndex, 0);
     EXPECT_FALSE(hit.TypeName.isEmpty());
     ASSERT_EQ(run.Log.size(), 1);

@@ -24,6 +24,10 @@ TFileReader::TFileReader(const QString& path) {
               qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+bool DescribeOpenFile(int fd, RDirEntry& entry); // file_system_posix.cpp
+
+bool TFileReader::Describe(RDirEntry& entry) const { return FFd >= 0 && DescribeOpenFile(FFd, entry); }
+
 TFileReader::~TFileReader() {
     if (FFd >= 0) ::close(FFd);
 }

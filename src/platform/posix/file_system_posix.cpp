@@ -45,6 +45,13 @@ void FillFromStat(RDirEntry& entry, const struct statx& st, bool isLink) {
 
 } // namespace
 
+bool DescribeOpenFile(int fd, RDirEntry& entry) {
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, StatxMask, &st) != 0) return false;
+    FillFromStat(entry, st, false);
+    return true;
+}
+
 bool RDirEntry::IsDirectory() const { return Attr & FileFlag::Directory; }
 
 struct TDirectoryListing::TState {
@@ -58,7 +65,8 @@ struct TDirectoryListing::TState {
     }
 };
 
-TDirectoryListing::TDirectoryListing(const QString& directory) : FState(std::make_unique<TState>()) {
+TDirectoryListing::TDirectoryListing(const QString& directory, bool statFiles)
+    : FState(std::make_unique<TState>()), FStatFiles(statFiles) {
     const QByteArray path = EncodeFileName(directory);
     FState->Fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (FState->Fd < 0) {
@@ -97,6 +105,7 @@ bool TDirectoryListing::Next(RDirEntry& entry) {
             entry.Attr = FileFlag::Directory | (name[0] == '.' ? FileFlag::Hidden : 0);
             return true;
         }
+        if (d->d_type == DT_REG && !FStatFiles) return true;
         struct statx st {};
         if (::statx(state.Fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, StatxMask, &st) != 0) {
             // The entry exists but cannot be examined: report it with what the listing knows.
