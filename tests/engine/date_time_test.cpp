@@ -1,3 +1,4 @@
+#include "support/local_zone.h"
 #include "engine/date_time.h"
 #include "platform/file_system.h"
 
@@ -48,29 +49,7 @@ TEST(DateTime, ZeroAndInvalidStandForNoDate) {
     EXPECT_EQ(DateTimeFromQDateTime(QDateTime()), 0);
 }
 
-// Lets a test switch the process to a time zone; the previous setting comes back afterwards.
-class LocalZone : public ::testing::Test {
-protected:
-    void Use(const char* zone) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    void SetUp() override {
-        FHadTz = qEnvironmentVariableIsSet("TZ");
-        FOldTz = qgetenv("TZ");
-    }
-    void TearDown() override {
-        if (FHadTz)
-            qputenv("TZ", FOldTz);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool FHadTz = false;
-    QByteArray FOldTz;
-};
+using Ostwerk::Test::LocalZone;
 
 qint64 UtcSeconds(int year, int month, int day, int hour, int minute, int second = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC).toSecsSinceEpoch();

@@ -1,3 +1,4 @@
+#include "support/local_zone.h"
 #include "platform/file_utils.h"
 #include "support/qt_printers.h"
 
@@ -88,29 +89,7 @@ TEST(FileUtils, ComparePathsGoesPieceByPieceIgnoringCaseInTheUsersLocale) {
     }
 }
 
-// Lets a test switch the process to a time zone; the previous setting comes back afterwards.
-class LocalZone : public ::testing::Test {
-protected:
-    void Use(const char* zone) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    void SetUp() override {
-        FHadTz = qEnvironmentVariableIsSet("TZ");
-        FOldTz = qgetenv("TZ");
-    }
-    void TearDown() override {
-        if (FHadTz)
-            qputenv("TZ", FOldTz);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool FHadTz = false;
-    QByteArray FOldTz;
-};
+using Ostwerk::Test::LocalZone;
 
 qint64 FileTime(const QDateTime& utc, qint64 extraTicks = 0) {
     const qint64 TicksPerMSec = 10'000;

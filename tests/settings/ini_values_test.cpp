@@ -1,3 +1,4 @@
+#include "support/local_zone.h"
 #include "settings/ini_values.h"
 #include "support/qt_printers.h"
 
@@ -163,29 +164,7 @@ TEST(IniValues, DatesAndTimesAreIsoTextsInUtc) {
     EXPECT_EQ(TimeToIniText(may1 + 0.75), QStringLiteral("1899-12-30T18:00:00.000Z"));
 }
 
-// Switches the process to a time zone; the previous one comes back afterwards.
-class IniLocalZone : public ::testing::Test {
-protected:
-    void Use(const char* zone) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    void SetUp() override {
-        FHadTz = qEnvironmentVariableIsSet("TZ");
-        FOldTz = qgetenv("TZ");
-    }
-    void TearDown() override {
-        if (FHadTz)
-            qputenv("TZ", FOldTz);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool FHadTz = false;
-    QByteArray FOldTz;
-};
+using IniLocalZone = Ostwerk::Test::LocalZone;
 
 TEST_F(IniLocalZone, DateTimeIsStoredWithTheLocalOffsetAndReadAsLocalTime) {
     struct Case {
