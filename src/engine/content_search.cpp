@@ -8,6 +8,7 @@
 #include "platform/safe_file_writer.h"
 
 #include <QSysInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
@@ -314,11 +315,12 @@ bool TFileScan::ScanUnits(qsizetype end) {
     if (Kind == TTextEncodingKind::Utf16LE && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         units = reinterpret_cast<const char16_t*>(Buffer.data() + start); // as it is in the file
     } else if (utf16) {
-        const auto* b = reinterpret_cast<const uchar*>(Buffer.data() + start);
-        const bool le = Kind == TTextEncodingKind::Utf16LE;
         if (SwapBuffer.size() < size_t(n)) SwapBuffer.resize(size_t(n));
-        for (qsizetype i = 0; i < n; ++i)
-            SwapBuffer[size_t(i)] = le ? char16_t(b[2 * i] | b[2 * i + 1] << 8) : char16_t(b[2 * i] << 8 | b[2 * i + 1]);
+        // Qt's array conversions run on whole vectors.
+        if (Kind == TTextEncodingKind::Utf16LE)
+            qFromLittleEndian<quint16>(Buffer.data() + start, n, SwapBuffer.data());
+        else
+            qFromBigEndian<quint16>(Buffer.data() + start, n, SwapBuffer.data());
         units = SwapBuffer.data();
     } else {
         decoded = DecodeBytes(Buffer.data() + start, usable, Kind);
