@@ -42,7 +42,7 @@ QThreadPool& TSearchThread::SignalPool() {
 }
 
 TSearchThread::TSearchThread(const RSearchOptions& aSearchOptions, TSignalEvent aSignalEvent,
-                             TNotifyEvent aReadyEvent, TNotifyEvent aTerminateEvent, quint16 aSignalRate)
+                             TSearchNotifyEvent aReadyEvent, TSearchNotifyEvent aTerminateEvent, quint16 aSignalRate)
     : FSearchOptions(aSearchOptions), FSignalEvent(std::move(aSignalEvent)), FReadyEvent(std::move(aReadyEvent)),
       FTerminateEvent(std::move(aTerminateEvent)), FSignalRate(aSignalRate),
       FMaxTasksCount(quint16(WorkerPool().maxThreadCount())) {

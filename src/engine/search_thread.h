@@ -25,8 +25,8 @@ class TSearchThread final : public QThread {
     Q_OBJECT
 
 public:
-    TSearchThread(const RSearchOptions& aSearchOptions, TSignalEvent aSignalEvent, TNotifyEvent aReadyEvent,
-                  TNotifyEvent aTerminateEvent, quint16 aSignalRate);
+    TSearchThread(const RSearchOptions& aSearchOptions, TSignalEvent aSignalEvent, TSearchNotifyEvent aReadyEvent,
+                  TSearchNotifyEvent aTerminateEvent, quint16 aSignalRate);
     ~TSearchThread() override;
 
     // Requests the end of the search; safe from any thread, a second call does nothing.
@@ -119,8 +119,8 @@ private:
 
     RSearchOptions FSearchOptions;
     TSignalEvent FSignalEvent;
-    TNotifyEvent FReadyEvent;
-    TNotifyEvent FTerminateEvent;
+    TSearchNotifyEvent FReadyEvent;
+    TSearchNotifyEvent FTerminateEvent;
     quint16 FSignalRate;
     quint16 FMaxTasksCount;
     TqimThreadQueue<RDirectoryItem> FDirectories;

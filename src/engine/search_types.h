@@ -136,6 +136,7 @@ enum TFileSortFields {
 
 // Progress callback: sender, snapshot, and a cancel flag the handler may set.
 using TSignalEvent = std::function<void(TSearchThread* sender, RResults& results, bool& cancel)>;
-using TNotifyEvent = std::function<void(TSearchThread* sender)>;
+// Ready and terminate callbacks of a search, taking the search as sender.
+using TSearchNotifyEvent = std::function<void(TSearchThread* sender)>;
 
 } // namespace Ostwerk

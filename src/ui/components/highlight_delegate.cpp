@@ -1,0 +1,74 @@
+#include "ui/components/highlight_delegate.h"
+
+#include "engine/find_text.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace Ostwerk {
+
+namespace {
+
+void AddOccurrences(std::vector<RHighlightRange>& ranges, const QString& cellText, const QString& pattern) {
+    if (pattern.isEmpty()) return;
+    const TTextFinder finder(pattern, false, false);
+    for (qsizetype p = finder.Find(cellText, 0); p >= 0; p = finder.Find(cellText, p + 1))
+        ranges.push_back({p, pattern.size()});
+}
+
+} // namespace
+
+std::vector<RHighlightRange> HighlightRanges(const QString& cellText, const QString& searchText,
+                                             const QString& filterText) {
+    std::vector<RHighlightRange> ranges;
+    AddOccurrences(ranges, cellText, searchText);
+    AddOccurrences(ranges, cellText, filterText);
+    return ranges;
+}
+
+THighlightDelegate::THighlightDelegate(TPatternsFunc patterns, QObject* parent)
+    : QStyledItemDelegate(parent), FPatterns(std::move(patterns)) {}
+
+void THighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    QString searchText;
+    QString filterText;
+    if (FPatterns) FPatterns(searchText, filterText);
+    if (searchText.isEmpty() && filterText.isEmpty()) return;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const std::vector<RHighlightRange> ranges = HighlightRanges(text, searchText, filterText);
+    if (ranges.empty()) return;
+
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    // The style indents the text by this margin inside its rectangle.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    textRect.adjust(margin, 0, -margin, 0);
+    const QFontMetrics& fm = opt.fontMetrics;
+    int left = textRect.left();
+    if (opt.displayAlignment & Qt::AlignRight)
+        left = textRect.right() + 1 - fm.horizontalAdvance(text);
+    else if (opt.displayAlignment & Qt::AlignHCenter)
+        left = textRect.left() + (textRect.width() - fm.horizontalAdvance(text)) / 2;
+
+    painter->save();
+    painter->setClipRect(textRect);
+    painter->setFont(opt.font);
+    const QPalette& palette = opt.palette;
+    for (const RHighlightRange& range : ranges) {
+        const QString part = text.mid(range.Start, range.Length);
+        const int x0 = left + fm.horizontalAdvance(text.left(range.Start));
+        const QRect mark(x0, option.rect.top() + 3, fm.horizontalAdvance(part), option.rect.height() - 6);
+        painter->fillRect(mark, palette.color(QPalette::Highlight));
+        painter->setPen(palette.color(QPalette::HighlightedText));
+        painter->drawText(QRect(x0, textRect.top(), mark.width() + 1, textRect.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
+    }
+    painter->restore();
+}
+
+} // namespace Ostwerk
