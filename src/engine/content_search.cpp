@@ -22,6 +22,8 @@ namespace {
 
 // Files are read in blocks of this size; a line longer than a block makes the buffer grow.
 constexpr qsizetype BlockSize = 4 << 20;
+// A longer line is no text (a disk image, /proc/self/pagemap): memory stays bounded.
+constexpr qsizetype MaxLineBytes = qsizetype(64) << 20;
 // A buffer grown by a long line is given back when the file is done.
 constexpr size_t KeptBufferSize = 2 * size_t(BlockSize);
 
@@ -550,7 +552,12 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
 
     const bool eightBit = Kind == TTextEncodingKind::SystemAnsi || Kind == TTextEncodingKind::Utf8;
     for (;;) {
+        if (Terminated) break;
         const qsizetype end = CompleteEnd();
+        if (end == Pos && !Eof && Filled - Pos >= MaxLineBytes)
+            return Failure(QStringLiteral("Eine Zeile ist länger als %1 MiB; die Datei wird nicht durchsucht")
+                               .arg(MaxLineBytes >> 20),
+                           ReadErrorKind);
         if (end > Pos || (Eof && end == Pos)) {
             const bool bytes = eightBit && ByteFilterUsable(S.Include(), Pos, end) &&
                                ByteFilterUsable(S.Exclude(), Pos, end);

@@ -151,6 +151,17 @@ TEST(ContentSearch, UnreadableFileIsAFailureWithAMessage) {
                   QStringLiteral("\" - Die Datei kann nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden (EFOpenError)"));
 }
 
+TEST(ContentSearch, ALineLongerThanSixtyFourMiBIsAnErrorNotAnEndlessBuffer) {
+    TTempTree tree;
+    QByteArray bytes(65 << 20, 'x');
+    bytes += "\nfoo\n";
+    const QString path = tree.AddFile(QStringLiteral("blob.bin"), bytes);
+    const RScan scan = Scan(path, Replacing("foo", "bar"));
+    EXPECT_EQ(scan.Outcome.Result, TContentResult::Failed);
+    EXPECT_EQ(scan.Outcome.ErrorMessage, QStringLiteral("Eine Zeile ist länger als 64 MiB; die Datei wird nicht durchsucht"));
+    EXPECT_EQ(QFileInfo(path).size(), bytes.size());
+}
+
 TEST(ContentSearch, CancelledSearchLeavesTheFileUnacceptedAndUnchanged) {
     TTempTree tree;
     const QString path = tree.AddFile(QStringLiteral("c.txt"), "foo\n");
