@@ -2,6 +2,7 @@
 
 #include "app/gui/message_dialog.h"
 #include "app/gui/styles.h"
+#include "app/gui/styles_folder_test.h"
 #include "app/gui/when_modal.h"
 #include "platform/file_utils.h"
 #include "settings/ini_mem_file_provider.h"
@@ -74,13 +75,10 @@ private:
 };
 
 // The store works on a settings file of the test's own; styles come from a folder of the test's own.
-class StartChecksTest : public testing::Test {
+class StartChecksTest : public Ostwerk::Test::TStylesFolderTest {
 protected:
     void SetUp() override {
-        NativeStyleName(); // before any test changes the look
-        ASSERT_TRUE(FDir.isValid());
-        ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("Styles")));
-        SetStylesBaseFolder(FDir.path());
+        TStylesFolderTest::SetUp();
         FPath = FDir.filePath(QStringLiteral("Fyndra.ini"));
         FSaved = Ini().Provider(0);
         FProvider = std::make_shared<TIniMemFileProvider>();
@@ -90,11 +88,7 @@ protected:
     void TearDown() override {
         CloseOpenMessages();
         Ini().SetProvider(0, FSaved);
-        qApp->setStyleSheet(QString());
-        EXPECT_TRUE(TrySetStyleName(NativeStyleName()));
-        UnloadStyleFiles();
-        SetStylesBaseFolder(QString());
-        SetColorSchemeReader({});
+        TStylesFolderTest::TearDown();
     }
 
     static QString UserGeneral() {
@@ -105,13 +99,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("[%1]\nVersion='%2'\nStyle='%3'\n").arg(UserGeneral(), version, style).toUtf8());
     }
-    void WriteStyle(const QString& name) {
-        QFile file(QDir(StylesFolder()).filePath(name + QStringLiteral(".vsf")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Sheet);
-    }
+    void WriteStyle(const QString& name) { TStylesFolderTest::WriteStyle(name + QStringLiteral(".vsf"), Sheet); }
 
-    QTemporaryDir FDir;
     QString FPath;
     IIniProviderPtr FSaved;
     std::shared_ptr<TIniMemFileProvider> FProvider;

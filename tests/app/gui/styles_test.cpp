@@ -1,4 +1,5 @@
 #include "app/gui/styles.h"
+#include "app/gui/styles_folder_test.h"
 #include "support/qt_printers.h"
 
 #include <QApplication>
@@ -37,34 +38,12 @@ QStringList Sorted(QStringList names) {
     return names;
 }
 
-// A temporary program folder with a "Styles" folder; every test leaves the native look behind.
-class StylesTest : public testing::Test {
+class StylesTest : public Ostwerk::Test::TStylesFolderTest {
 protected:
-    void SetUp() override {
-        NativeStyleName(); // before any test changes the look
-        ASSERT_TRUE(FDir.isValid());
-        ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("Styles")));
-        SetStylesBaseFolder(FDir.path());
-    }
-    void TearDown() override {
-        qApp->setStyleSheet(QString());
-        EXPECT_TRUE(TrySetStyleName(NativeStyleName()));
-        UnloadStyleFiles();
-        SetStylesBaseFolder(QString());
-        SetColorSchemeReader({});
-        QApplication::setPalette(QPalette());
-    }
-    void WriteStyle(const QString& fileName, const QByteArray& content) {
-        QFile file(StylesFolder() + u'/' + fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
     static void SetPortalScheme(std::optional<uint> scheme) {
         SetColorSchemeReader([scheme] { return scheme; });
     }
     static QString QtStyleName() { return qApp->style()->name(); }
-
-    QTemporaryDir FDir;
 };
 
 TEST_F(StylesTest, StylesFolderLiesBesideTheProgramUnlessOverridden) {
