@@ -1,0 +1,59 @@
+#include "app/errors.h"
+#include "app/gui/application.h"
+#include "app/gui/program_start.h"
+#include "app/gui/when_modal.h"
+#include "support/temp_tree.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+namespace Ostwerk {
+namespace {
+
+using Test::TTempTree;
+
+TEST(ProgramStart, HelpFileIsFoundOnlyBesideTheProgram) {
+    TTempTree tree;
+    EXPECT_EQ(FindHelpFile(tree.Root()), QString());
+    tree.AddDir("Fyndra.chm/inner");
+    EXPECT_EQ(FindHelpFile(tree.Root()), QString()) << "a folder is no help file";
+    TTempTree withFile;
+    const QString file = withFile.AddFile("Fyndra.chm", "x");
+    EXPECT_EQ(FindHelpFile(withFile.Root()), file);
+}
+
+TEST(ProgramStart, LeftoverUpdateFileIsRemovedButNothingElse) {
+    TTempTree tree;
+    const QString leftover = tree.AddFile("Fyndra.exe", "old");
+    EXPECT_TRUE(RemoveLeftoverUpdateFile(tree.Root(), "Fyndra.exe"));
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_FALSE(RemoveLeftoverUpdateFile(tree.Root(), "Fyndra.exe")) << "nothing left to remove";
+
+    TTempTree others;
+    const QString folder = others.AddDir("Fyndra.exe");
+    EXPECT_FALSE(RemoveLeftoverUpdateFile(others.Root(), "Fyndra.exe"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    TTempTree links;
+    const QString target = links.AddFile("keep.txt", "data");
+    links.AddSymlink("Fyndra.exe", target);
+    EXPECT_FALSE(RemoveLeftoverUpdateFile(links.Root(), "Fyndra.exe"));
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST(ProgramStart, UnhandledErrorIsShownWithItsGermanMessage) {
+    QString shown;
+    QString caption;
+    Testing::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        caption = box->windowTitle();
+        box->accept();
+    });
+    ReportUnhandledError(std::make_exception_ptr(EArgumentError("Ungültiger Wert")));
+    EXPECT_EQ(shown, "Ungültiger Wert");
+    EXPECT_EQ(caption, "Fyndra V.3");
+}
+
+} // namespace
+} // namespace Ostwerk
