@@ -12,8 +12,9 @@ namespace Ostwerk {
 
 void PushComboItem(QComboBox* combo, const QString& text, int maximum, Qt::CaseSensitivity cs) {
     if (!text.isEmpty()) {
-        const int position =
-            combo->findText(text, cs == Qt::CaseSensitive ? Qt::MatchExactly | Qt::MatchCaseSensitive : Qt::MatchFixedString);
+        const Qt::MatchFlags match =
+            cs == Qt::CaseSensitive ? Qt::MatchExactly | Qt::MatchCaseSensitive : Qt::MatchFixedString;
+        const int position = combo->findText(text, match);
         if (position < 0)
             combo->insertItem(0, text);
         else if (position == 0 && combo->itemText(0) != text)

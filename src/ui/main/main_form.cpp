@@ -56,12 +56,18 @@ TfmMain::TfmMain(QWidget* parent) : QWidget(parent) {
 
 TfmMain::~TfmMain() {
     SetApplicationHelpHook({});
+    // Fields being destroyed still signal changes; they must not reach a window that is half gone.
+    ++FHandlersDetached;
+    delete pnMain;
 }
 
 void TfmMain::FormCreate() {
     FSizeArray = BuildSizeArray();
-    tbHistory->setPageStep(HistoryCount);
-    tbHistory->setMinimum(1);
+    {
+        const THandlersDetached detached(this);
+        tbHistory->setPageStep(HistoryCount);
+        tbHistory->setMinimum(1);
+    }
     UpdateHistorySlider();
     StartAfterOpen = false;
     cbPaths->setFocus();
