@@ -47,8 +47,8 @@ const QString ReplaceConfirmText = QStringLiteral(
 } // namespace
 
 TfmMain::TfmMain(QWidget* parent) : QWidget(parent) {
+    // Not freed on close: the program body owns the main window and the event loop ends with it.
     setObjectName(QStringLiteral("fmMain"));
-    setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
     ConnectHandlers();
     FormCreate();

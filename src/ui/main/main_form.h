@@ -38,16 +38,9 @@ public:
     // shown unchecked) until the registration component is connected.
     std::function<bool()> IsContextMenuRegistered;
 
-    // Fills every list and field from history entry 1, with replacement switched off.
-    void LoadLastSearch();
-    // Puts history entry n into the fields; the lists follow at the next commit.
-    void LoadHistoryEntry(quint8 n);
-    // Applies the criteria options of a command line on top of the loaded search.
+    // Applies the criteria options of a command line on top of the loaded search; the first showing
+    // applies the program's own command line.
     void ApplyCommandLine(const TCmdLineList& aCmdLine);
-    // The criteria in the fields, committed into the lists and stored as history entry 1.
-    void GetGrepOptions(RGrepOptions& aOptions);
-    // Validates paths and masks, shows the first problem at its field and enables Start.
-    bool CheckInput();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +69,15 @@ private:
 
     void FormCreate();
     void FormActivate();
+
+    // Fills every list and field from history entry 1, with replacement switched off.
+    void LoadLastSearch();
+    // Puts history entry n into the fields; the lists follow at the next commit.
+    void LoadHistoryEntry(quint8 n);
+    // The criteria in the fields, committed into the lists and stored as history entry 1.
+    void GetGrepOptions(RGrepOptions& aOptions);
+    // Validates paths and masks, shows the first problem at its field and enables Start.
+    bool CheckInput();
 
     // Handlers of the fields.
     void cbChange();

@@ -165,6 +165,11 @@ TEST_F(MainFormTest, MenuCheckPrefixesNeverAccumulate) {
                   QString::fromUtf8("\xE2\x96\xA2  Kontextmenü im Dateimanager"));
         menu->close();
     }
+    const QList<QAction*> styles = Child<QMenu>("miStyles")->actions();
+    ASSERT_FALSE(styles.isEmpty());
+    EXPECT_EQ(styles.first()->text(), QStringLiteral("<Standard>"));
+    EXPECT_TRUE(styles.first()->isChecked()) << "the program starts with the system's style";
+
     autoUpdates->trigger();
     EXPECT_FALSE(GetAutoUpdateCheck());
     menu->popup(Form->mapToGlobal(QPoint(0, 0)));
@@ -209,7 +214,22 @@ TEST_F(MainFormTest, ClosingTheMainWindowClosesTheResultWindowsNewestFirst) {
         return TfmResult::Windows().isEmpty();
     }));
     EXPECT_EQ(closed, (QList<TfmResult*>{windows[1], windows[0]}));
-    EXPECT_TRUE(Form.isNull() || !Form->isVisible());
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MainFormTest, TheWindowReopensWhereAndAsWideAsItWasClosed) {
+    Open();
+    Form->resize(700, Form->height());
+    Form->move(40, 50);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Form->width() == 700; }));
+    const QPoint position = Form->pos();
+    Form->close();
+    delete Form.data();
+
+    Open();
+    EXPECT_EQ(Form->width(), 700);
+    EXPECT_EQ(Form->pos(), position);
+    EXPECT_EQ(Form->minimumHeight(), Form->maximumHeight());
 }
 
 TEST_F(MainFormTest, HelpWithoutAHelpFileWarns) {
