@@ -39,10 +39,10 @@ const QString AppTitle = QStringLiteral("Fyndra V.3");
 constexpr int WindowHelpContext = 240;
 const QSize DesignClientSize(500, 330);
 
-const QString ReplaceConfirmText = QStringLiteral(
-    "Sie haben die Ersetzung des Suchtextes aktiviert.\r\n\r\nDie Änderungen an allen Fundstellen werden "
-    "sofort in "
-    "den Dateien gespeichert. Dieser Vorgang kann nicht rückgängig gemacht werden!\r\n\r\nSind Sie sicher?");
+const QString ReplaceConfirmText =
+    QStringLiteral("Sie haben die Ersetzung des Suchtextes aktiviert.\r\n\r\n"
+                   "Die Änderungen an allen Fundstellen werden sofort in den Dateien gespeichert. "
+                   "Dieser Vorgang kann nicht rückgängig gemacht werden!\r\n\r\nSind Sie sicher?");
 
 } // namespace
 
@@ -69,7 +69,6 @@ void TfmMain::FormCreate() {
         tbHistory->setMinimum(1);
     }
     UpdateHistorySlider();
-    StartAfterOpen = false;
     cbPaths->setFocus();
     setWindowTitle(QStringLiteral("Dateisuche - ") + AppTitle);
 
