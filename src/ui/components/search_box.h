@@ -16,8 +16,10 @@ enum class TSearchBoxOption { soLabels = 1, soFilter = 2, soSearch = 4 };
 using TSearchBoxOptions = QFlags<TSearchBoxOption>;
 
 // Puts a text at the top of a history list: moved there when present, inserted when not; the list
-// is cut to maximum entries (0 = no limit) and the top entry selected.
-void PushComboItem(QComboBox* combo, const QString& text, int maximum);
+// is cut to maximum entries (0 = no limit) and the top entry selected. With a look-up ignoring case
+// the entry found takes the spelling of text.
+void PushComboItem(QComboBox* combo, const QString& text, int maximum,
+                   Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 class TqimSearchBox : public QWidget {
     Q_OBJECT
