@@ -15,11 +15,6 @@ namespace Ostwerk {
 
 namespace {
 
-QString& HelpFile() {
-    static QString file;
-    return file;
-}
-
 void LoadQtTranslation(QApplication& app) {
     auto* translator = new QTranslator(&app);
     // The interface is German whatever the system's language: the standard dialogs must match.
@@ -37,14 +32,6 @@ void InitProgram(QApplication& app) {
     QApplication::setDesktopFileName(QStringLiteral("fyndra"));
     InitLocale();
     LoadQtTranslation(app);
-    HelpFile() = FindHelpFile(QApplication::applicationDirPath());
-}
-
-QString ApplicationHelpFile() { return HelpFile(); }
-
-QString FindHelpFile(const QString& programFolder) {
-    const QFileInfo file(QDir(programFolder).filePath(QStringLiteral("Fyndra.chm")));
-    return file.isFile() ? file.absoluteFilePath() : QString();
 }
 
 bool RemoveLeftoverUpdateFile(const QString& tempFolder, const QString& programFileName) {

@@ -53,7 +53,7 @@ QString ApplicationHelpFile() {
     std::optional<QString>& file = State().HelpFile;
     if (!file) {
         const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Fyndra.chm");
-        file = QFileInfo::exists(beside) ? beside : QString();
+        file = QFileInfo(beside).isFile() ? beside : QString();
     }
     return *file;
 }

@@ -13,16 +13,6 @@ namespace {
 
 using Test::TTempTree;
 
-TEST(ProgramStart, HelpFileIsFoundOnlyBesideTheProgram) {
-    TTempTree tree;
-    EXPECT_EQ(FindHelpFile(tree.Root()), QString());
-    tree.AddDir("Fyndra.chm/inner");
-    EXPECT_EQ(FindHelpFile(tree.Root()), QString()) << "a folder is no help file";
-    TTempTree withFile;
-    const QString file = withFile.AddFile("Fyndra.chm", "x");
-    EXPECT_EQ(FindHelpFile(withFile.Root()), file);
-}
-
 TEST(ProgramStart, LeftoverUpdateFileIsRemovedButNothingElse) {
     TTempTree tree;
     const QString leftover = tree.AddFile("Fyndra.exe", "old");
