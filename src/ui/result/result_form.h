@@ -40,9 +40,11 @@ public:
     void RunSearch();
     bool IsSearchRunning() const;
 
-    // Progress handler of the search: counters, time text, delivered files appended.
+    // Progress handler of the search: counters, time text, delivered files appended (and taken out of
+    // the snapshot, so that it cannot deliver them twice).
     void RefreshProgress(TSearchThread* aSender, RResults& aResults, bool& aCancel);
-    // What the window does when its search has ended, given that search's final results.
+    // What the window does when its search has ended, given that search's final results; files still
+    // in them are appended first.
     void FinishRun(const RResults& aResults);
 
     // The open result windows, oldest first.
@@ -134,6 +136,10 @@ private:
     quint64 FRunId = 0;
     bool FTerminateAttached = true;
     bool FClosing = false;
+    // A run is being started or completed while events are let through: a repeat waits.
+    bool FStarting = false;
+    bool FCompleting = false;
+    bool FRepeatPending = false;
     bool FColumnsCreated = false;
     bool FGeometryLoaded = false;
     bool FPopupOnTop = false;

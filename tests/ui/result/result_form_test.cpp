@@ -348,6 +348,34 @@ TEST_F(ResultWindow, RepeatingRestartsWithClearedListsAlsoDuringARun) {
     expectOneFinishedRun();
 }
 
+// Calls an action at every hide of a widget.
+class THideSpy : public QObject {
+public:
+    THideSpy(QWidget* widget, std::function<void()> action) : FAction(std::move(action)) {
+        widget->installEventFilter(this);
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && ++Count == 1) FAction();
+        return false;
+    }
+
+private:
+    std::function<void()> FAction;
+};
+
+TEST_F(ResultWindow, ARepeatAskedForWhileARunEndsFollowsThatEnd) {
+    TfmResult* window = NewWindow();
+    // The cancel bar hides when the end of the run begins.
+    THideSpy spy(Child<QWidget>(window, "pnCancel"), [window] { window->RunSearch(); });
+    window->Start(Criteria());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.Count == 2 && !window->IsSearchRunning(); }, Patience));
+    EXPECT_EQ(RowTexts(window).size(), 5);
+    EXPECT_TRUE(Text(window, "lbTime").endsWith(QStringLiteral(" - Fertig")));
+}
+
 TEST_F(ResultWindow, ClosingDuringARunCancelsAndWaitsAndNothingReachesTheClosedWindow) {
     QPointer<TfmResult> window = NewWindow();
     THeldWorkers held;
