@@ -127,8 +127,6 @@ private:
     RGrepOptions FGrepOptions;
     TFilesList FFiles;
     QStringList FLog;
-    QString FLastFocusedFilename;
-    QStringList FLastSelectedFilenames;
     RResults FResults;
     TResultView* FView = nullptr;
 

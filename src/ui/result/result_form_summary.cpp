@@ -63,6 +63,7 @@ void TfmResult::FillHeader() {
 }
 
 void TfmResult::SetLabel(QLabel* aLabel, const QString& aText) {
+    if (aLabel->text() == aText) return;
     aLabel->setText(aText);
     aLabel->repaint(); // the window thread is busy between two signals of the search
 }
