@@ -397,6 +397,16 @@ TEST_F(ResultWindow, ClosingDuringARunCancelsAndWaitsAndNothingReachesTheClosedW
         LoadFormSize(stored, {screen->virtualGeometry(), screen->geometry(), screen->availableGeometry()}));
 }
 
+TEST_F(ResultWindow, TheNextWindowTakesTheSizeTheLastOneWasClosedWith) {
+    TfmResult* first = NewWindow();
+    first->Prepare(Criteria());
+    first->resize(900, 700);
+    EXPECT_TRUE(first->close());
+    TfmResult* second = NewWindow();
+    second->Prepare(Criteria());
+    EXPECT_EQ(second->size(), QSize(900, 700));
+}
+
 TEST_F(ResultWindow, RefusesToCloseWhileTheListIsFiltered) {
     TfmResult* window = Run(Criteria());
     auto* tree = Child<TqimVirtualStringTree>(window, "vt");
