@@ -451,7 +451,12 @@ void TqimVirtualStringTree::paintEvent(QPaintEvent* event) {
     if (FModel->rowCount() > 0) return;
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("<wird geladen>"));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter, FEmptyListMessage);
+}
+
+void TqimVirtualStringTree::SetEmptyListMessage(const QString& text) {
+    FEmptyListMessage = text;
+    viewport()->update();
 }
 
 void TqimVirtualStringTree::resizeEvent(QResizeEvent* event) {

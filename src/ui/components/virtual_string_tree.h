@@ -60,6 +60,9 @@ public:
     void DefaultCursor();
     int CursorCount() const { return FCursorCount; }
     int GetScrollbarSize(bool aVertical) const;
+    // Shown in the middle of the tree while it has no rows.
+    const QString& EmptyListMessage() const { return FEmptyListMessage; }
+    void SetEmptyListMessage(const QString& text);
 
     TqimSearchBox* qimSearchBox() const { return FSearchBox; }
     void SetqimSearchBox(TqimSearchBox* box);
@@ -126,6 +129,7 @@ private:
     QPointer<QToolButton> FLocateButtonDown;
     int FCursorCount = 0;
     qint64 FLastPump = 0;
+    QString FEmptyListMessage = QStringLiteral("<wird geladen>");
 };
 
 // The 32-bit millisecond tick counter; differences are taken modulo 2^32.

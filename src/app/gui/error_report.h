@@ -1,0 +1,12 @@
+#pragma once
+// The report of an error that no action handled itself, such as the error that ended a search.
+#include <QString>
+
+class QWidget;
+
+namespace Ostwerk {
+
+// An error message with the program's title; it does not wait for the user.
+void ReportError(const QString& aMessage, QWidget* aParent = nullptr);
+
+} // namespace Ostwerk
