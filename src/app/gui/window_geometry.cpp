@@ -17,10 +17,10 @@ QScreen* ScreenOf(const QWidget* window) {
 
 } // namespace
 
-RFormGeometry FormGeometryOf(const QWidget* aWindow, const QString& aClassName) {
+RFormGeometry FormGeometryOf(const QWidget* aWindow) {
     RFormGeometry form;
     form.Name = aWindow->objectName();
-    form.ClassName = aClassName;
+    form.ClassName = QString::fromLatin1(aWindow->metaObject()->className()).section(QStringLiteral("::"), -1);
     // The frame around the client area, as the window manager draws it (none before the first show).
     const QRect frame = aWindow->frameGeometry();
     const QRect client = aWindow->geometry();
@@ -45,8 +45,8 @@ RScreenAreas ScreenAreasOf(const QWidget* aWindow) {
     return areas;
 }
 
-bool LoadWindowGeometry(QWidget* aWindow, const QString& aClassName) {
-    RFormGeometry form = FormGeometryOf(aWindow, aClassName);
+bool LoadWindowGeometry(QWidget* aWindow) {
+    RFormGeometry form = FormGeometryOf(aWindow);
     if (!LoadFormSize(form, ScreenAreasOf(aWindow))) return false;
     aWindow->resize(form.ClientSize);
     aWindow->move(form.Bounds.topLeft()); // move places the frame
@@ -55,8 +55,8 @@ bool LoadWindowGeometry(QWidget* aWindow, const QString& aClassName) {
     return true;
 }
 
-void SaveWindowGeometry(const QWidget* aWindow, const QString& aClassName) {
-    SaveFormSize(FormGeometryOf(aWindow, aClassName), true, ScreenAreasOf(aWindow).Desktop);
+void SaveWindowGeometry(const QWidget* aWindow, bool withPosition) {
+    SaveFormSize(FormGeometryOf(aWindow), withPosition, ScreenAreasOf(aWindow).Desktop);
 }
 
 } // namespace Ostwerk

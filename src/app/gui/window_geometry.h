@@ -6,13 +6,13 @@ class QWidget;
 
 namespace Ostwerk {
 
-// The window's normal bounds and state; its object name is the key, aClassName the older key.
-RFormGeometry FormGeometryOf(const QWidget* aWindow, const QString& aClassName);
+// The window's normal bounds and state; its object name is the key, its class name the older key.
+RFormGeometry FormGeometryOf(const QWidget* aWindow);
 // The virtual desktop, the window's monitor and that monitor's work area.
 RScreenAreas ScreenAreasOf(const QWidget* aWindow);
 
 // Applies the stored geometry when there is one; a window stored minimized comes back normal.
-bool LoadWindowGeometry(QWidget* aWindow, const QString& aClassName);
-void SaveWindowGeometry(const QWidget* aWindow, const QString& aClassName);
+bool LoadWindowGeometry(QWidget* aWindow);
+void SaveWindowGeometry(const QWidget* aWindow, bool withPosition = true);
 
 } // namespace Ostwerk

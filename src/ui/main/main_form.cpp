@@ -1,5 +1,6 @@
 #include "ui/main/main_form.h"
 
+#include "app/app_title.h"
 #include "app/cmd_line_list.h"
 #include "app/errors.h"
 #include "app/gui/file_dialogs.h"
@@ -14,7 +15,7 @@
 #include "ui/main/input_checks.h"
 #include "ui/main/menu_check.h"
 #include "ui/main/recent_lists.h"
-#include "ui/main/window_geometry.h"
+#include "app/gui/window_geometry.h"
 #include "ui/result/result_form.h"
 
 #include <QAbstractItemView>
@@ -35,7 +36,6 @@ namespace Ostwerk {
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Fyndra V.3");
 constexpr int WindowHelpContext = 240;
 const QSize DesignClientSize(500, 330);
 
@@ -70,7 +70,7 @@ void TfmMain::FormCreate() {
     }
     UpdateHistorySlider();
     cbPaths->setFocus();
-    setWindowTitle(QStringLiteral("Dateisuche - ") + AppTitle);
+    setWindowTitle(QStringLiteral("Dateisuche - ") + AppTitle());
 
     // The width may grow, the height stays at its design value (or what the fonts need).
     resize(DesignClientSize);
@@ -321,11 +321,11 @@ void TfmMain::bnStartClick() {
     try {
         GetGrepOptions(options);
     } catch (const EFyndraError& error) {
-        MsgDlg(false, error.Message(), AppTitle, TMsgDlgType::mtError, this, {}, WindowHelpContext);
+        MsgDlg(false, error.Message(), AppTitle(), TMsgDlgType::mtError, this, {}, WindowHelpContext);
         return;
     }
     if (options.SearchOptions.WithReplace &&
-        MsgDlgEx(true, ReplaceConfirmText, AppTitle, TMsgDlgType::mtConfirmation,
+        MsgDlgEx(true, ReplaceConfirmText, AppTitle(), TMsgDlgType::mtConfirmation,
                  {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbAbort}, TMsgDlgBtn::mbYes, this, {},
                  WindowHelpContext) != mrYes)
         return;

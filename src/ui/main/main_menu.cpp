@@ -2,6 +2,7 @@
 // update checks and help.
 #include "ui/main/main_form.h"
 
+#include "app/app_title.h"
 #include "app/gui/message_dialog.h"
 #include "app/gui/shell.h"
 #include "app/gui/start_checks.h"
@@ -19,7 +20,6 @@ namespace Ostwerk {
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Fyndra V.3");
 constexpr int MessageHelpContext = 215;
 constexpr int HelpMenuContext = 100;
 
@@ -63,7 +63,7 @@ void TfmMain::StyleItemClick(QAction* aItem) {
         ApplyStyleSetting(name);
         aItem->setChecked(true);
     } catch (const EStyleError&) {
-        MsgDlg(false, StyleLoadErrorText(name), AppTitle, TMsgDlgType::mtWarning, this, {},
+        MsgDlg(false, StyleLoadErrorText(name), AppTitle(), TMsgDlgType::mtWarning, this, {},
                MessageHelpContext);
         for (QAction* item : miStyles->actions())
             item->setChecked(item->data().toString() == ActiveStyleMenuName());
@@ -78,7 +78,7 @@ void TfmMain::miRegisterContextClick() {
 }
 
 void TfmMain::miOpenIniClick() {
-    if (MsgDlgEx(true, IniWarningText, QStringLiteral("INI-Datei - ") + AppTitle, TMsgDlgType::mtWarning,
+    if (MsgDlgEx(true, IniWarningText, QStringLiteral("INI-Datei - ") + AppTitle(), TMsgDlgType::mtWarning,
                  {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel, this, {},
                  MessageHelpContext) != mrOk)
         return;
@@ -86,7 +86,7 @@ void TfmMain::miOpenIniClick() {
     if (!error.isEmpty())
         MsgDlg(false,
                QStringLiteral("Fehler beim Öffnen der INI-Datei:\r\n\r\n\"") + error + QStringLiteral("\""),
-               AppTitle, TMsgDlgType::mtWarning, this, {}, MessageHelpContext);
+               AppTitle(), TMsgDlgType::mtWarning, this, {}, MessageHelpContext);
 }
 
 void TfmMain::miAutoUpdatesClick() {

@@ -21,7 +21,6 @@ namespace Ostwerk {
 
 namespace {
 
-const QString ClassName = QStringLiteral("TfmResult");
 
 QList<TfmResult*>& OpenWindows() {
     static QList<TfmResult*> windows;
@@ -252,7 +251,7 @@ void TfmResult::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (FGeometryLoaded) return;
     FGeometryLoaded = true;
-    LoadWindowGeometry(this, ClassName);
+    LoadWindowGeometry(this);
 }
 
 void TfmResult::closeEvent(QCloseEvent* event) {
@@ -266,7 +265,7 @@ void TfmResult::closeEvent(QCloseEvent* event) {
     FClosing = true;
     SetPopupOnTop(false);
     FTerminateAttached = false;
-    SaveWindowGeometry(this, ClassName);
+    SaveWindowGeometry(this);
     if (!CancelAndWait(false)) return;
     event->accept();
 }

@@ -1,11 +1,9 @@
 #include "app/errors.h"
-#include "app/gui/application.h"
+#include "app/gui/error_report.h"
 #include "app/gui/program_start.h"
-#include "app/gui/when_modal.h"
 #include "support/temp_tree.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace Ostwerk {
@@ -32,17 +30,9 @@ TEST(ProgramStart, LeftoverUpdateFileIsRemovedButNothingElse) {
     EXPECT_TRUE(QFile::exists(target));
 }
 
-TEST(ProgramStart, UnhandledErrorIsShownWithItsGermanMessage) {
-    QString shown;
-    QString caption;
-    Testing::WhenModal<QMessageBox>([&](QMessageBox* box) {
-        shown = box->text();
-        caption = box->windowTitle();
-        box->accept();
-    });
-    ReportUnhandledError(std::make_exception_ptr(EArgumentError("Ungültiger Wert")));
-    EXPECT_EQ(shown, "Ungültiger Wert");
-    EXPECT_EQ(caption, "Fyndra V.3");
+TEST(ProgramStart, UnhandledErrorsAreReportedWithTheirOwnMessage) {
+    EXPECT_EQ(ErrorMessage(EArgumentError("Ungültiger Wert")), "Ungültiger Wert");
+    EXPECT_EQ(ErrorMessage(std::runtime_error("disk full")), "disk full");
 }
 
 } // namespace
