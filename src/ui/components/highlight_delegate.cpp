@@ -3,7 +3,9 @@
 #include "engine/find_text.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTreeView>
 
 namespace Ostwerk {
 
@@ -29,9 +31,46 @@ std::vector<RHighlightRange> HighlightRanges(const QString& cellText, const QStr
 THighlightDelegate::THighlightDelegate(TPatternsFunc patterns, QObject* parent)
     : QStyledItemDelegate(parent), FPatterns(std::move(patterns)) {}
 
+QSize THighlightDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (FRowHeight > 0) size.setHeight(FRowHeight);
+    return size;
+}
+
+bool THighlightDelegate::SpanRect(const QStyleOptionViewItem& option, const QModelIndex& index, QRect& rect) const {
+    rect = option.rect;
+    const auto* view = qobject_cast<const QTreeView*>(option.widget);
+    if (!FAutoSpan || !view) return true;
+    const QHeaderView* header = view->header();
+    const bool empty = index.data(Qt::DisplayRole).toString().isEmpty();
+    const int visual = header->visualIndex(index.column());
+    if (empty) {
+        for (int v = visual - 1; v >= 0; --v) {
+            const int column = header->logicalIndex(v);
+            if (header->isSectionHidden(column)) continue;
+            if (!index.siblingAtColumn(column).data(Qt::DisplayRole).toString().isEmpty()) return false;
+        }
+        return true;
+    }
+    for (int v = visual + 1; v < header->count(); ++v) {
+        const int column = header->logicalIndex(v);
+        if (header->isSectionHidden(column)) continue;
+        if (!index.siblingAtColumn(column).data(Qt::DisplayRole).toString().isEmpty()) break;
+        rect.setRight(rect.right() + header->sectionSize(column));
+    }
+    return true;
+}
+
 void THighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem spanned = option;
+    if (!SpanRect(option, index, spanned.rect)) return;
+    QStyledItemDelegate::paint(painter, spanned, index);
+    PaintHighlights(painter, spanned, index);
+}
+
+void THighlightDelegate::PaintHighlights(QPainter* painter, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
     QString searchText;
     QString filterText;
     if (FPatterns) FPatterns(searchText, filterText);

@@ -25,10 +25,23 @@ public:
 
     THighlightDelegate(TPatternsFunc patterns, QObject* parent);
 
+    int RowHeight() const { return FRowHeight; }
+    void SetRowHeight(int height) { FRowHeight = height; }
+    // A cell's text runs on over the empty cells to its right, which then paint nothing.
+    bool AutoSpan() const { return FAutoSpan; }
+    void SetAutoSpan(bool on) { FAutoSpan = on; }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // False when the cell is covered by the text of a cell to its left.
+    bool SpanRect(const QStyleOptionViewItem& option, const QModelIndex& index, QRect& rect) const;
+    void PaintHighlights(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     TPatternsFunc FPatterns;
+    int FRowHeight = 0;
+    bool FAutoSpan = false;
 };
 
 } // namespace Ostwerk

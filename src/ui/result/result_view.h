@@ -2,6 +2,7 @@
 // The result list of a result window: nodes of the three view types, columns, cell texts and
 // hints, sorting, focus and selection, opening files and copying names.
 #include "engine/files_list.h"
+#include "settings/settings_defs.h"
 #include "ui/components/virtual_string_tree.h"
 #include <QObject>
 #include <QStringList>
@@ -12,8 +13,6 @@ class QLabel;
 namespace Ostwerk {
 
 class TqimWaitBanner;
-
-enum class TViewType : quint8 { vtList, vtFlat, vtTree };
 
 class TResultView : public QObject {
     Q_OBJECT
