@@ -87,6 +87,12 @@ void TqimVirtualStringTree::BeginUpdate() {
 void TqimVirtualStringTree::EndUpdate() {
     if (FUpdateCount == 0 || --FUpdateCount > 0) return;
     FModel->EndUpdate();
+    FlushUpdate();
+    setUpdatesEnabled(true);
+}
+
+void TqimVirtualStringTree::FlushUpdate() {
+    FModel->FlushAdditions();
     std::vector<TNode> pending;
     pending.swap(FPendingExpand);
     for (TNode node : pending) {
@@ -94,7 +100,6 @@ void TqimVirtualStringTree::EndUpdate() {
         const QModelIndex index = FModel->IndexOf(node);
         if (index.isValid()) expand(index);
     }
-    setUpdatesEnabled(true);
 }
 
 void TqimVirtualStringTree::MakeExpanded(TNode node) {

@@ -49,6 +49,9 @@ public:
     void BeginUpdate();
     void EndUpdate();
     bool IsUpdating() const { return FUpdateCount > 0; }
+    // Inside an update: announces the rows added so far and expands what was asked, so that the
+    // next steps (sorting, fitting, selecting) see them.
+    void FlushUpdate();
     // Expands the node and all its ancestors; inside an update when the update ends.
     void MakeExpanded(TNode node);
 
