@@ -25,8 +25,8 @@ struct RNodeKey {
 
 enum class TTextOrder { toIgnoreCase, toExact, toPath, toName };
 
-// Ranks of texts: equal texts (in the order's sense) share a rank, ranks follow the order. Each
-// distinct text is collated once.
+// Ranks of texts: texts equal in the order's sense share a rank, ranks follow the order. Texts
+// are collated through sort keys, one per text; slow path comparisons run once per distinct path.
 class TTextRanks {
 public:
     explicit TTextRanks(TTextOrder order) : FOrder(order) {
@@ -34,60 +34,56 @@ public:
         FWithCase.setCaseSensitivity(Qt::CaseSensitive);
     }
 
-    int Add(const QString& text) { // an id, to be turned into a rank by Rank()
-        const auto it = FIds.constFind(text);
-        if (it != FIds.constEnd()) return it.value();
-        const int id = int(FTexts.size());
-        FIds.insert(text, id);
+    // An id, to be turned into a rank by Ranks().
+    int Add(const QString& text) {
+        // Files come directory by directory, so neighbours often share a text.
+        if (!FTexts.empty() && FTexts.back() == text) return int(FTexts.size()) - 1;
+        if (FOrder == TTextOrder::toPath) { // costly to compare: each distinct path once
+            const auto it = FIds.constFind(text);
+            if (it != FIds.constEnd()) return it.value();
+            FIds.insert(text, int(FTexts.size()));
+        }
         FTexts.push_back(text);
-        return id;
+        return int(FTexts.size()) - 1;
     }
 
     // Rank of each id, in id order.
     std::vector<int> Ranks() const {
+        switch (FOrder) {
+        case TTextOrder::toPath:
+            return RanksBy([this](int a, int b) { return ComparePaths(FTexts[size_t(a)], FTexts[size_t(b)]); });
+        case TTextOrder::toExact:
+            return RanksBy([this](int a, int b) { return FTexts[size_t(a)].compare(FTexts[size_t(b)]); });
+        case TTextOrder::toIgnoreCase:
+        case TTextOrder::toName:
+            break;
+        }
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(FTexts.size());
+        for (const QString& text : FTexts) keys.push_back(FIgnoreCase.sortKey(text));
+        if (FOrder == TTextOrder::toIgnoreCase)
+            return RanksBy([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]); });
+        // A name is a path of one piece: equal ignoring case, then by case, then by code units.
+        return RanksBy([&](int a, int b) {
+            if (const int c = keys[size_t(a)].compare(keys[size_t(b)])) return c;
+            if (const int c = FWithCase.compare(FTexts[size_t(a)], FTexts[size_t(b)])) return c;
+            return FTexts[size_t(a)].compare(FTexts[size_t(b)]);
+        });
+    }
+
+private:
+    template <typename TCompare> std::vector<int> RanksBy(const TCompare& compare) const {
         const size_t n = FTexts.size();
         std::vector<int> order(n);
         for (size_t i = 0; i < n; ++i) order[i] = int(i);
-        std::vector<int> ranks(n);
-        if (n == 0) return ranks;
-        std::function<int(int, int)> compare;
-        std::vector<QCollatorSortKey> insensitive;
-        std::vector<QCollatorSortKey> sensitive;
-        switch (FOrder) {
-        case TTextOrder::toPath:
-            compare = [this](int a, int b) { return ComparePaths(FTexts[size_t(a)], FTexts[size_t(b)]); };
-            break;
-        case TTextOrder::toIgnoreCase:
-        case TTextOrder::toName:
-            insensitive = Keys(FIgnoreCase);
-            if (FOrder == TTextOrder::toName) sensitive = Keys(FWithCase);
-            compare = [&](int a, int b) {
-                if (const int c = insensitive[size_t(a)].compare(insensitive[size_t(b)])) return c;
-                if (FOrder == TTextOrder::toIgnoreCase) return 0;
-                // A name is a path of one piece: then by case, then code units.
-                if (const int c = sensitive[size_t(a)].compare(sensitive[size_t(b)])) return c;
-                return FTexts[size_t(a)].compare(FTexts[size_t(b)]);
-            };
-            break;
-        case TTextOrder::toExact:
-            compare = [this](int a, int b) { return FTexts[size_t(a)].compare(FTexts[size_t(b)]); };
-            break;
-        }
         std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+        std::vector<int> ranks(n);
         int rank = 0;
         for (size_t i = 0; i < n; ++i) {
             if (i > 0 && compare(order[i - 1], order[i]) != 0) ++rank;
             ranks[size_t(order[i])] = rank;
         }
         return ranks;
-    }
-
-private:
-    std::vector<QCollatorSortKey> Keys(const QCollator& collator) const {
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(FTexts.size());
-        for (const QString& text : FTexts) keys.push_back(collator.sortKey(text));
-        return keys;
     }
 
     TTextOrder FOrder;
@@ -196,7 +192,7 @@ TqimTreeModel::TCompareFunc PrepareResultCompare(const RResultSortInput& aInput,
         }
         if (index < 0 || size_t(index) >= aInput.Files.size()) continue; // no record: sorts as empty
         const RFile& file = aInput.Files[size_t(index)];
-        nameIds[size_t(node)] = names.Add(file.Filename);
+        if (aColumn != rsFile) nameIds[size_t(node)] = names.Add(file.Filename); // the tie-break
         if (!fileColumn || FileNumber(file, aColumn, key.Value)) continue;
         valueIds[size_t(node)] = values.Add(FileText(file, aColumn, buffer));
     }
