@@ -37,36 +37,51 @@ QSize THighlightDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return size;
 }
 
-bool THighlightDelegate::SpanRect(const QStyleOptionViewItem& option, const QModelIndex& index, QRect& rect) const {
+QModelIndex THighlightDelegate::SpanOrigin(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                          QRect& rect) const {
     rect = option.rect;
     const auto* view = qobject_cast<const QTreeView*>(option.widget);
-    if (!FAutoSpan || !view) return true;
+    if (!view) return index;
     const QHeaderView* header = view->header();
-    const bool empty = index.data(Qt::DisplayRole).toString().isEmpty();
-    const int visual = header->visualIndex(index.column());
-    if (empty) {
-        for (int v = visual - 1; v >= 0; --v) {
+    auto isEmpty = [&](int column) { return index.siblingAtColumn(column).data(Qt::DisplayRole).toString().isEmpty(); };
+    QModelIndex origin = index;
+    if (isEmpty(index.column())) {
+        for (int v = header->visualIndex(index.column()) - 1; v >= 0; --v) {
             const int column = header->logicalIndex(v);
             if (header->isSectionHidden(column)) continue;
-            if (!index.siblingAtColumn(column).data(Qt::DisplayRole).toString().isEmpty()) return false;
+            if (!isEmpty(column)) {
+                origin = index.siblingAtColumn(column);
+                break;
+            }
         }
-        return true;
+        if (origin == index) return index; // nothing runs into this cell
+        const QRect start = view->visualRect(origin);
+        rect = QRect(start.left(), option.rect.top(), start.width(), option.rect.height());
     }
-    for (int v = visual + 1; v < header->count(); ++v) {
+    for (int v = header->visualIndex(origin.column()) + 1; v < header->count(); ++v) {
         const int column = header->logicalIndex(v);
         if (header->isSectionHidden(column)) continue;
-        if (!index.siblingAtColumn(column).data(Qt::DisplayRole).toString().isEmpty()) break;
+        if (!isEmpty(column)) break;
         rect.setRight(rect.right() + header->sectionSize(column));
     }
-    return true;
+    return origin;
 }
 
 void THighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
+    if (!FAutoSpan) {
+        QStyledItemDelegate::paint(painter, option, index);
+        PaintHighlights(painter, option, index);
+        return;
+    }
+    // Each cell paints its own part of the running text, so a repaint of any one cell is whole.
     QStyleOptionViewItem spanned = option;
-    if (!SpanRect(option, index, spanned.rect)) return;
-    QStyledItemDelegate::paint(painter, spanned, index);
-    PaintHighlights(painter, spanned, index);
+    const QModelIndex origin = SpanOrigin(option, index, spanned.rect);
+    painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
+    QStyledItemDelegate::paint(painter, spanned, origin);
+    PaintHighlights(painter, spanned, origin);
+    painter->restore();
 }
 
 void THighlightDelegate::PaintHighlights(QPainter* painter, const QStyleOptionViewItem& option,

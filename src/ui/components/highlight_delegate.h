@@ -35,8 +35,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    // False when the cell is covered by the text of a cell to its left.
-    bool SpanRect(const QStyleOptionViewItem& option, const QModelIndex& index, QRect& rect) const;
+    // The cell whose text shows in this one (itself, or a cell with text to its left over empty
+    // cells between) and the rectangle that text runs over.
+    QModelIndex SpanOrigin(const QStyleOptionViewItem& option, const QModelIndex& index, QRect& rect) const;
     void PaintHighlights(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     TPatternsFunc FPatterns;

@@ -343,29 +343,27 @@ bool TqimVirtualStringTree::viewportEvent(QEvent* event) {
     }
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        ShowDefaultHint(help->globalPos(), indexAt(help->pos()));
+        const QModelIndex index = indexAt(help->pos());
+        const QString hint = HintAt(index);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else // plain text: a file name like "<b>" must not turn into markup
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(hint, Qt::WhiteSpacePre), viewport(),
+                               visualRect(index));
         return true;
     }
     return QTreeView::viewportEvent(event);
 }
 
-void TqimVirtualStringTree::ShowDefaultHint(const QPoint& pos, const QModelIndex& index) {
-    QString hint = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
-    if (hint.isEmpty() && index.isValid()) {
-        // Without a hint of its own a cell shows its text when the text does not fit.
-        const QString text = index.data(Qt::DisplayRole).toString();
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = visualRect(index);
-        const QSize needed = itemDelegateForIndex(index)->sizeHint(option, index);
-        if (needed.width() > option.rect.width()) hint = text;
-    }
-    if (hint.isEmpty()) {
-        QToolTip::hideText();
-        return;
-    }
-    // Hints are plain text: a file name like "<b>" must not turn into markup.
-    QToolTip::showText(pos, Qt::convertFromPlainText(hint, Qt::WhiteSpacePre), viewport(), visualRect(index));
+QString TqimVirtualStringTree::HintAt(const QModelIndex& index) {
+    if (!index.isValid()) return {};
+    const QString hint = index.data(Qt::ToolTipRole).toString();
+    if (!hint.isEmpty()) return hint;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (itemDelegateForIndex(index)->sizeHint(option, index).width() <= option.rect.width()) return {};
+    return index.data(Qt::DisplayRole).toString();
 }
 
 void TqimVirtualStringTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {

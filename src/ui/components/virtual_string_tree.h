@@ -63,6 +63,8 @@ public:
     // A cell's text runs on over the empty cells to its right.
     void SetAutoSpanColumns(bool aOn);
     void SetShowTreeLines(bool aOn);
+    // The hint of a cell: the owner's, else the cell's text when it does not fit, else empty.
+    QString HintAt(const QModelIndex& index);
 
     virtual TqimVirtualTreeColumn* AddMainColumn(const QString& aCaption, const QString& aHint, int aWidth,
                                                  int aMinWidth, const QString& aFieldname);
@@ -179,7 +181,6 @@ private:
     void ConnectHeader();
     void HeaderSectionResized(int column, int newSize);
     void FitAutoSizeColumn();
-    void ShowDefaultHint(const QPoint& pos, const QModelIndex& index);
 
     TqimTreeModel* FModel = nullptr;
     QPointer<TqimSearchBox> FSearchBox;
