@@ -504,8 +504,21 @@ void TqimVirtualStringTree::focusOutEvent(QFocusEvent* event) {
     UpdateLocateButtons();
 }
 
+void TqimVirtualStringTree::SetAlwaysSelectNode(bool aOn) {
+    FAlwaysSelectNode = aOn;
+    EnsureSelection();
+}
+
+void TqimVirtualStringTree::EnsureSelection() {
+    if (!FAlwaysSelectNode || selectionModel()->hasSelection()) return;
+    const QModelIndex current = currentIndex();
+    const QModelIndex row = current.isValid() ? current : FModel->index(0, 0);
+    if (row.isValid()) selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void TqimVirtualStringTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTreeView::selectionChanged(selected, deselected);
+    EnsureSelection();
     UpdateLocateButtons();
 }
 

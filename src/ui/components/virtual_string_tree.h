@@ -63,6 +63,9 @@ public:
     // A cell's text runs on over the empty cells to its right.
     void SetAutoSpanColumns(bool aOn);
     void SetShowTreeLines(bool aOn);
+    // With the option on, a tree with rows never stays without a selected row.
+    bool AlwaysSelectNode() const { return FAlwaysSelectNode; }
+    void SetAlwaysSelectNode(bool aOn);
     // The hint of a cell: the owner's, else the cell's text when it does not fit, else empty.
     QString HintAt(const QModelIndex& index);
 
@@ -179,6 +182,7 @@ private:
     void UpdateLocateButtons();
     void LocateClick(bool up);
     void ConnectHeader();
+    void EnsureSelection();
     void HeaderSectionResized(int column, int newSize);
     void FitAutoSizeColumn();
 
@@ -201,6 +205,7 @@ private:
     THighlightDelegate* FDelegate = nullptr;
     QString FEmptyListMessage = QStringLiteral("<wird geladen>");
     bool FShowTreeLines = false;
+    bool FAlwaysSelectNode = false;
     int FUpdateCount = 0;
     std::vector<TNode> FPendingExpand;
     int FSortColumn = -1;

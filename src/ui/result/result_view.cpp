@@ -278,6 +278,10 @@ void TResultView::HeaderClick(int aColumn) {
 void TResultView::RefreshView(const QString& aFocused, const QStringList& aSelected, bool aFit, bool aRefilter,
                               bool aSort) {
     FTree->FlushUpdate(); // the nodes of the running bracket take part
+    // The selection is rebuilt from names: no row may be selected on the way.
+    const bool alwaysSelect = FTree->AlwaysSelectNode();
+    FTree->SetAlwaysSelectNode(false);
+    const auto restoreOption = qScopeGuard([this, alwaysSelect] { FTree->SetAlwaysSelectNode(alwaysSelect); });
     FTree->clearSelection();
     if (aSort) FTree->SortTree(FViewType == TViewType::vtList ? int(rsPath) : int(rsFile), Qt::AscendingOrder);
     if (aRefilter && FTree->qimFiltered()) FTree->DoFilter(FTree->qimFilterText());

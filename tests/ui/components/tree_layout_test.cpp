@@ -154,6 +154,18 @@ TEST(TreeHints, OwnHintElseTheTextThatDoesNotFit) {
     EXPECT_EQ(hintOf(0), QStringLiteral("eigener Hinweis"));
 }
 
+TEST(TreeSelection, AlwaysSelectNodeKeepsTheFocusedRowSelected) {
+    TqimVirtualStringTree tree;
+    TestTree::Fill(tree, TestTree::FlatRows(5, {}), 1);
+    tree.SelectedAndFocused(3);
+    tree.clearSelection();
+    EXPECT_TRUE(tree.GetSelectedNodes().empty());
+    tree.SetAlwaysSelectNode(true);
+    EXPECT_EQ(tree.GetSelectedNodes(), std::vector<TNode>{3});
+    tree.clearSelection();
+    EXPECT_EQ(tree.GetSelectedNodes(), std::vector<TNode>{3});
+}
+
 TEST(TreeOperations, CancelIsSeenOnlyWhileTheKindRuns) {
     TqimVirtualStringTree tree;
     tree.CancelOperation(TVTOperationKind::okExport);

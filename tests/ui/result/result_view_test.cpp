@@ -59,6 +59,8 @@ TEST_F(ResultView, DirectoryNodesShowTheirPathAsHintAndOnlyTheirCaption) {
     EXPECT_EQ(View->GetText(anna, 15), QStringLiteral("2"));
     EXPECT_EQ(View->NodeFilename(anna, true), QStringLiteral("/home/anna"));
     EXPECT_EQ(View->NodeFilename(anna, false), QString());
+    EXPECT_FALSE(Tree->Model()->IndexOf(anna).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(Tree->Model()->IndexOf(anna, rsPath).data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 TEST_F(ResultView, NodeWithoutFileRecordShowsNothingAndHasNoName) {
@@ -175,6 +177,20 @@ TEST_F(ResultView, SwitchingFromListToTreeKeepsFocusAndSelection) {
     EXPECT_EQ(View->NodeFilenames(true, true),
               (QStringList{"/home/anna/b.txt", "/home/bert/tief/c.txt"}));
     EXPECT_EQ(View->LastSelectedFilenames(), View->NodeFilenames(true, true));
+}
+
+TEST_F(ResultView, PausedTrackingKeepsTheLastNames) {
+    Start(TViewType::vtFlat, SampleTree());
+    Tree->clearSelection();
+    Tree->SelectedAndFocused(NodeNamed("b.txt"));
+    View->SetTracking(false);
+    Tree->clearSelection();
+    Tree->SelectedAndFocused(NodeNamed("c.txt"));
+    EXPECT_EQ(View->LastFocusedFilename(), QStringLiteral("/home/anna/b.txt"));
+    EXPECT_EQ(View->LastSelectedFilenames(), QStringList{"/home/anna/b.txt"});
+    View->SetTracking(true);
+    Tree->SelectedAndFocused(NodeNamed("wurzel.txt"));
+    EXPECT_EQ(View->LastFocusedFilename(), QStringLiteral("/wurzel.txt"));
 }
 
 TEST_F(ResultView, WithoutRememberedNamesTheFirstLeafIsSelectedAndFocused) {
