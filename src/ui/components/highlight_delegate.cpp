@@ -38,12 +38,14 @@ QSize THighlightDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 }
 
 QModelIndex THighlightDelegate::SpanOrigin(const QStyleOptionViewItem& option, const QModelIndex& index,
-                                          QRect& rect) const {
+                                           QRect& rect) const {
     rect = option.rect;
     const auto* view = qobject_cast<const QTreeView*>(option.widget);
     if (!view) return index;
     const QHeaderView* header = view->header();
-    auto isEmpty = [&](int column) { return index.siblingAtColumn(column).data(Qt::DisplayRole).toString().isEmpty(); };
+    auto isEmpty = [&](int column) {
+        return index.siblingAtColumn(column).data(Qt::DisplayRole).toString().isEmpty();
+    };
     QModelIndex origin = index;
     if (isEmpty(index.column())) {
         for (int v = header->visualIndex(index.column()) - 1; v >= 0; --v) {

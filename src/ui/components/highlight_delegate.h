@@ -38,7 +38,8 @@ private:
     // The cell whose text shows in this one (itself, or a cell with text to its left over empty
     // cells between) and the rectangle that text runs over.
     QModelIndex SpanOrigin(const QStyleOptionViewItem& option, const QModelIndex& index, QRect& rect) const;
-    void PaintHighlights(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void PaintHighlights(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const;
 
     TPatternsFunc FPatterns;
     int FRowHeight = 0;

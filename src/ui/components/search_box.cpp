@@ -112,7 +112,8 @@ void TqimSearchBox::SetqimTreeView(TqimVirtualStringTree* tree) {
         old->SetqimSearchBox(nullptr);
         if (FDockedByInit && !FDestroying) {
             // The tree gets the space below it back.
-            if (QLayout* layout = parentWidget() ? parentWidget()->layout() : nullptr) layout->removeWidget(this);
+            if (QLayout* layout = parentWidget() ? parentWidget()->layout() : nullptr)
+                layout->removeWidget(this);
             hide();
         }
         FDockedByInit = false;

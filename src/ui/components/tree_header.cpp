@@ -25,8 +25,9 @@ void TqimVirtualStringTree::ConnectHeader() {
             [this](int column, int, int newSize) { HeaderSectionResized(column, newSize); });
 }
 
-TqimVirtualTreeColumn* TqimVirtualStringTree::AddColumn(const QString& aCaption, const QString& aHint, int aWidth,
-                                                        int aMinWidth, const QString& aFieldname) {
+TqimVirtualTreeColumn* TqimVirtualStringTree::AddColumn(const QString& aCaption, const QString& aHint,
+                                                        int aWidth, int aMinWidth,
+                                                        const QString& aFieldname) {
     TqimVirtualTreeColumn* column = FModel->AppendColumn();
     column->Caption = aCaption;
     column->Hint = aHint;
@@ -44,15 +45,17 @@ TqimVirtualTreeColumn* TqimVirtualStringTree::AddColumn(const QString& aCaption,
     return column;
 }
 
-TqimVirtualTreeColumn* TqimVirtualStringTree::AddMainColumn(const QString& aCaption, const QString& aHint, int aWidth,
-                                                            int aMinWidth, const QString& aFieldname) {
+TqimVirtualTreeColumn* TqimVirtualStringTree::AddMainColumn(const QString& aCaption, const QString& aHint,
+                                                            int aWidth, int aMinWidth,
+                                                            const QString& aFieldname) {
     TqimVirtualTreeColumn* column = AddColumn(aCaption, aHint, aWidth, aMinWidth, aFieldname);
     column->Options.Include(TColumnOption::coShowDropMark).Include(TColumnOption::coFixed);
     return column;
 }
 
 TqimVirtualTreeColumn* TqimVirtualStringTree::AddOtherColumn(const QString& aCaption, const QString& aHint,
-                                                             int aWidth, int aMinWidth, const QString& aFieldname) {
+                                                             int aWidth, int aMinWidth,
+                                                             const QString& aFieldname) {
     return AddColumn(aCaption, aHint, aWidth, aMinWidth, aFieldname);
 }
 
@@ -88,12 +91,14 @@ void TqimVirtualStringTree::SetColumnVisible(int column, bool visible) {
 
 void TqimVirtualStringTree::IterateColumns(bool aOnlyVisible, const TVTqimColumnProc& aProc) const {
     if (!aProc) return;
-    for (TqimVirtualTreeColumn* column : FModel->Columns().GetColumns(aOnlyVisible)) aProc(column);
+    for (TqimVirtualTreeColumn* column : FModel->Columns().GetColumns(aOnlyVisible))
+        aProc(column);
 }
 
 std::vector<int> TqimVirtualStringTree::VisibleColumnIndexes() const {
     std::vector<int> result;
-    for (const TqimVirtualTreeColumn* column : FModel->Columns().GetColumns(true)) result.push_back(column->Index);
+    for (const TqimVirtualTreeColumn* column : FModel->Columns().GetColumns(true))
+        result.push_back(column->Index);
     return result;
 }
 
@@ -113,7 +118,6 @@ void TqimVirtualStringTree::SetInvisibleColumns(const QString& aList) {
     }
 }
 
-
 void TqimVirtualStringTree::SetColumnWidth(int column, int width) {
     if (column < 0 || column >= FModel->Columns().Count()) return;
     TqimVirtualTreeColumn* c = FModel->Columns()[column];
@@ -122,7 +126,8 @@ void TqimVirtualStringTree::SetColumnWidth(int column, int width) {
 }
 
 void TqimVirtualStringTree::HeaderSectionResized(int column, int newSize) {
-    if (FFittingColumns || column < 0 || column >= FModel->Columns().Count() || !IsColumnVisible(column)) return;
+    if (FFittingColumns || column < 0 || column >= FModel->Columns().Count() || !IsColumnVisible(column))
+        return;
     TqimVirtualTreeColumn* c = FModel->Columns()[column];
     if (newSize < c->MinWidth) {
         header()->resizeSection(column, c->MinWidth); // comes back here with the minimum
@@ -184,7 +189,8 @@ QMenu* TqimVirtualStringTree::CreateColumnMenu(QWidget* parent) {
         // The last visible column stays: a tree without columns shows nothing.
         action->setEnabled(cmd == TAddPopupItemType::apNormal && !(c->Visible && visibleCount == 1));
         const int column = c->Index;
-        connect(action, &QAction::toggled, this, [this, column](bool checked) { SetColumnVisible(column, checked); });
+        connect(action, &QAction::toggled, this,
+                [this, column](bool checked) { SetColumnVisible(column, checked); });
     }
     return menu;
 }

@@ -51,7 +51,9 @@ void TqimTreeModel::EndBuild() {
     endResetModel();
 }
 
-void TqimTreeModel::BeginUpdate() { ++FUpdateCount; }
+void TqimTreeModel::BeginUpdate() {
+    ++FUpdateCount;
+}
 
 void TqimTreeModel::EndUpdate() {
     if (FUpdateCount > 0 && --FUpdateCount == 0) FlushAdditions();

@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
 
@@ -120,7 +120,9 @@ void TqimVirtualStringTree::SetEmptyListMessage(const QString& aMessage) {
     viewport()->update();
 }
 
-int TqimVirtualStringTree::DefaultNodeHeight() const { return FDelegate->RowHeight(); }
+int TqimVirtualStringTree::DefaultNodeHeight() const {
+    return FDelegate->RowHeight();
+}
 
 void TqimVirtualStringTree::SetDefaultNodeHeight(int aHeight) {
     FDelegate->SetRowHeight(aHeight);
@@ -348,8 +350,8 @@ bool TqimVirtualStringTree::viewportEvent(QEvent* event) {
         if (hint.isEmpty())
             QToolTip::hideText();
         else // plain text: a file name like "<b>" must not turn into markup
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(hint, Qt::WhiteSpacePre), viewport(),
-                               visualRect(index));
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(hint, Qt::WhiteSpacePre),
+                               viewport(), visualRect(index));
         return true;
     }
     return QTreeView::viewportEvent(event);
@@ -366,7 +368,8 @@ QString TqimVirtualStringTree::HintAt(const QModelIndex& index) {
     return index.data(Qt::DisplayRole).toString();
 }
 
-void TqimVirtualStringTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+void TqimVirtualStringTree::drawBranches(QPainter* painter, const QRect& rect,
+                                         const QModelIndex& index) const {
     if (FShowTreeLines && (rootIsDecorated() || index.parent().isValid())) {
         painter->save();
         QPen pen(palette().color(QPalette::Mid));

@@ -22,7 +22,14 @@ class THighlightDelegate;
 enum class TAddPopupItemType { apNormal, apDisabled, apHidden };
 
 // Long operations of the tree; a cancel request for a running kind can be read by its loop.
-enum class TVTOperationKind { okAutoFitColumns, okGetMaxColumnWidth, okSortNode, okSortTree, okExport, okExpand };
+enum class TVTOperationKind {
+    okAutoFitColumns,
+    okGetMaxColumnWidth,
+    okSortNode,
+    okSortTree,
+    okExport,
+    okExpand
+};
 inline constexpr int OperationKindCount = 6;
 
 class TqimVirtualStringTree : public QTreeView {

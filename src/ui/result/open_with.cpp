@@ -33,13 +33,13 @@ QString OpenWithChooser(const QString& aFile) {
     QDBusMessage message = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenFile"));
-    message << QString() << QVariant::fromValue(descriptor)
-            << QVariantMap{{QStringLiteral("ask"), true}};
+    message << QString() << QVariant::fromValue(descriptor) << QVariantMap{{QStringLiteral("ask"), true}};
     // Asynchronous: the chooser is the portal's window, ours must not freeze meanwhile.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [](QDBusPendingCallWatcher* call) {
         if (call->isError())
-            MsgDlg(false, Failed + QStringLiteral(":\n") + call->error().message(), QString(), TMsgDlgType::mtError);
+            MsgDlg(false, Failed + QStringLiteral(":\n") + call->error().message(), QString(),
+                   TMsgDlgType::mtError);
         call->deleteLater();
     });
     return {};

@@ -29,7 +29,8 @@ const RDateTexts& DateTexts() {
                 break;
             }
         texts.DayNames.clear();
-        for (int day = 1; day <= 7; ++day) texts.DayNames << locale.dayName(day, QLocale::LongFormat);
+        for (int day = 1; day <= 7; ++day)
+            texts.DayNames << locale.dayName(day, QLocale::LongFormat);
     }
     return texts;
 }
@@ -73,7 +74,9 @@ TDateTime FileTime(const RFile& file, int column) {
     }
 }
 
-QString Number(qint64 value) { return FormatNumber(0, double(value)); }
+QString Number(qint64 value) {
+    return FormatNumber(0, double(value));
+}
 
 } // namespace
 
@@ -145,7 +148,8 @@ QString FoundRowsHint(const RFile& aFile) {
     QString hint = QStringLiteral("Zeilen:") + LineBreak + LineBreak;
     for (qsizetype i = 0; i < numbers.size() && i < MaxHintRows; ++i) {
         // Doubled blanks keep the numbers roughly aligned in a proportional font.
-        QString line = numbers[i].rightJustified(5, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("  "));
+        QString line =
+            numbers[i].rightJustified(5, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("  "));
         if (i < texts.size()) {
             QString text = texts[i].trimmed();
             if (text.size() > MaxHintRowLength) text = text.left(MaxHintRowLength) + QStringLiteral("...");
@@ -199,8 +203,9 @@ QString CellHint(const RFile& aFile, int aColumn) {
                QStringLiteral("(mit <Enter> oder Doppelklick im Dateimanager öffnen, mit <Shift+Enter> im "
                               "Standardeditor öffnen)") +
                LineBreak +
-               QStringLiteral("(mit <Alt+F> zum Filtertext springen, mit <Strg+F> zum Suchtext springen, mit <Esc> "
-                              "Suche deaktivieren)");
+               QStringLiteral(
+                   "(mit <Alt+F> zum Filtertext springen, mit <Strg+F> zum Suchtext springen, mit <Esc> "
+                   "Suche deaktivieren)");
     case rsFound:
         return QStringLiteral("Anzahl Fundstellen");
     case rsFoundRows:

@@ -6,7 +6,8 @@ namespace {
 
 // Only "/" separates: a backslash is part of a Linux file name.
 QStringView WithoutTrailingSlashes(QStringView path) {
-    while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
     return path;
 }
 

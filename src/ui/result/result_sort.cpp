@@ -51,7 +51,8 @@ public:
     std::vector<int> Ranks() const {
         switch (FOrder) {
         case TTextOrder::toPath:
-            return RanksBy([this](int a, int b) { return ComparePaths(FTexts[size_t(a)], FTexts[size_t(b)]); });
+            return RanksBy(
+                [this](int a, int b) { return ComparePaths(FTexts[size_t(a)], FTexts[size_t(b)]); });
         case TTextOrder::toExact:
             return RanksBy([this](int a, int b) { return FTexts[size_t(a)].compare(FTexts[size_t(b)]); });
         case TTextOrder::toIgnoreCase:
@@ -60,7 +61,8 @@ public:
         }
         std::vector<QCollatorSortKey> keys;
         keys.reserve(FTexts.size());
-        for (const QString& text : FTexts) keys.push_back(FIgnoreCase.sortKey(text));
+        for (const QString& text : FTexts)
+            keys.push_back(FIgnoreCase.sortKey(text));
         if (FOrder == TTextOrder::toIgnoreCase)
             return RanksBy([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]); });
         // A name is a path of one piece: equal ignoring case, then by case, then by code units.
@@ -75,7 +77,8 @@ private:
     template <typename TCompare> std::vector<int> RanksBy(const TCompare& compare) const {
         const size_t n = FTexts.size();
         std::vector<int> order(n);
-        for (size_t i = 0; i < n; ++i) order[i] = int(i);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = int(i);
         std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
         std::vector<int> ranks(n);
         int rank = 0;
@@ -165,7 +168,9 @@ bool FileNumber(const RFile& file, int column, qint64& value) {
     }
 }
 
-int Sign(qint64 a, qint64 b) { return a < b ? -1 : a > b ? 1 : 0; }
+int Sign(qint64 a, qint64 b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
 
 } // namespace
 

@@ -21,7 +21,9 @@ namespace Ostwerk {
 
 namespace {
 
-QString Number(qint64 value) { return FormatNumber(0, double(value)); }
+QString Number(qint64 value) {
+    return FormatNumber(0, double(value));
+}
 
 } // namespace
 
@@ -29,8 +31,9 @@ TResultView::TResultView(TqimVirtualStringTree* aTree, TqimSearchBox* aSearchBox
                          TqimWaitBanner& aWaitBanner, QLabel* aFilesFiltered, QObject* parent)
     : QObject(parent), OnOpenFile([](const QString& name) { return OpenFile(name); }),
       OnShowInExplorer([](const QString& name) { return ShowInExplorer(name); }),
-      OnOpenWith([](const QString& name) { return OpenWithChooser(name); }), FTree(aTree), FSearchBox(aSearchBox),
-      FFiles(aFiles), FWaitBanner(aWaitBanner), FFilesFiltered(aFilesFiltered), FViewType(GetViewType()) {
+      OnOpenWith([](const QString& name) { return OpenWithChooser(name); }), FTree(aTree),
+      FSearchBox(aSearchBox), FFiles(aFiles), FWaitBanner(aWaitBanner), FFilesFiltered(aFilesFiltered),
+      FViewType(GetViewType()) {
     TqimTreeModel* model = FTree->Model();
     model->OnGetText = [this](TNode node, int column) { return GetText(node, column); };
     model->OnGetHint = [this](TNode node, int column) { return GetHint(node, column); };
@@ -69,13 +72,17 @@ void TResultView::ConnectTreeEvents() {
         else if (!FIsSearchInclude && IsSearchTextColumn(column))
             cmd = TAddPopupItemType::apHidden;
     };
-    FTree->OnColumnVisibilityChanged = [this](TqimVirtualStringTree*, int, bool) { ColumnVisibilityChanged(); };
+    FTree->OnColumnVisibilityChanged = [this](TqimVirtualStringTree*, int, bool) {
+        ColumnVisibilityChanged();
+    };
     FTree->OnKeyUp = [this](TqimVirtualStringTree*, QKeyEvent* event) { KeyUp(event); };
     FTree->viewport()->installEventFilter(this);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { ContextPopup(pos); });
+    connect(FTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ContextPopup(pos); });
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { TrackFocus(); });
-    connect(FTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { TrackSelection(); });
+    connect(FTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { TrackSelection(); });
 
     FTree->qimOnBeforeFilter = [this](TqimVirtualStringTree*, QString&) {
         if (FFilesFiltered) FFilesFiltered->clear();
@@ -102,9 +109,13 @@ void TResultView::ConnectTreeEvents() {
     FTree->qimOnAfterSearch = [this](TqimVirtualStringTree*, quint32) { FWaitBanner.CloseWait(); };
 }
 
-void TResultView::SetSearchInclude(bool aIsSearchInclude) { FIsSearchInclude = aIsSearchInclude; }
+void TResultView::SetSearchInclude(bool aIsSearchInclude) {
+    FIsSearchInclude = aIsSearchInclude;
+}
 
-TViewType TResultView::ViewType() const { return FViewType; }
+TViewType TResultView::ViewType() const {
+    return FViewType;
+}
 
 void TResultView::InitColumns() {
     const auto visibilityHandler = std::exchange(FTree->OnColumnVisibilityChanged, nullptr);
@@ -138,7 +149,8 @@ void TResultView::ApplyColumnVisibility() {
     const auto visibilityHandler = std::exchange(FTree->OnColumnVisibilityChanged, nullptr);
     const auto restoreHandler = qScopeGuard([&] { FTree->OnColumnVisibilityChanged = visibilityHandler; });
     FTree->SetAutoResize(false);
-    for (int column = 0; column < ResultColumnCount; ++column) FTree->SetColumnVisible(column, true);
+    for (int column = 0; column < ResultColumnCount; ++column)
+        FTree->SetColumnVisible(column, true);
     FTree->SetInvisibleColumns(GetInvisibleColumns(FViewType, !FIsSearchInclude));
     const bool grouped = FViewType != TViewType::vtList;
     FTree->setRootIsDecorated(grouped);
@@ -152,7 +164,8 @@ void TResultView::ApplyColumnVisibility() {
 }
 
 void TResultView::AutoSizeColumns(bool aForce) {
-    const int fill = FViewType == TViewType::vtList && FTree->IsColumnVisible(rsPath) ? int(rsPath) : int(rsFile);
+    const int fill =
+        FViewType == TViewType::vtList && FTree->IsColumnVisible(rsPath) ? int(rsPath) : int(rsFile);
     const auto& columns = ResultColumns();
     for (int column = 0; column < ResultFileColumnCount; ++column)
         if (column != fill && FTree->IsColumnVisible(column))
@@ -214,7 +227,9 @@ void TResultView::AddFileNodes(const std::vector<RFile>& aFiles, int aFirstIndex
     }
 }
 
-bool TResultView::IsDirectory(TNode aNode) const { return FTree->Model()->NodeType(aNode) == ntDirectory; }
+bool TResultView::IsDirectory(TNode aNode) const {
+    return FTree->Model()->NodeType(aNode) == ntDirectory;
+}
 
 QString TResultView::GetText(TNode aNode, int aColumn) const {
     const TqimTreeModel* model = FTree->Model();
@@ -233,7 +248,8 @@ QString TResultView::GetText(TNode aNode, int aColumn) const {
 QString TResultView::GetHint(TNode aNode, int aColumn) const {
     if (aColumn == CounterColumn) return GetText(aNode, aColumn);
     if (IsDirectory(aNode))
-        return aColumn == rsFile ? FDirectories[size_t(FTree->Model()->NodeIndex(aNode))].Directory : QString();
+        return aColumn == rsFile ? FDirectories[size_t(FTree->Model()->NodeIndex(aNode))].Directory
+                                 : QString();
     const TLockedFiles files(FFiles);
     const RFile* file = files.At(FTree->Model()->NodeIndex(aNode));
     return file ? CellHint(*file, aColumn) : QString();
@@ -268,22 +284,24 @@ TqimTreeModel::TCompareFunc TResultView::PrepareCompare(int aColumn) const {
 void TResultView::HeaderClick(int aColumn) {
     if (IsSearchRunning && IsSearchRunning()) return;
     if (aColumn < 0 || aColumn >= ResultFileColumnCount) return;
-    const Qt::SortOrder direction = aColumn == FTree->SortColumn() && FTree->SortDirection() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
+    const Qt::SortOrder direction =
+        aColumn == FTree->SortColumn() && FTree->SortDirection() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                       : Qt::AscendingOrder;
     const TWaitBannerGuard banner(FWaitBanner, QStringLiteral("Sortieren..."));
     FTree->SortTree(aColumn, direction);
 }
 
-void TResultView::RefreshView(const QString& aFocused, const QStringList& aSelected, bool aFit, bool aRefilter,
-                              bool aSort) {
+void TResultView::RefreshView(const QString& aFocused, const QStringList& aSelected, bool aFit,
+                              bool aRefilter, bool aSort) {
     FTree->FlushUpdate(); // the nodes of the running bracket take part
     // The selection is rebuilt from names: no row may be selected on the way.
     const bool alwaysSelect = FTree->AlwaysSelectNode();
     FTree->SetAlwaysSelectNode(false);
-    const auto restoreOption = qScopeGuard([this, alwaysSelect] { FTree->SetAlwaysSelectNode(alwaysSelect); });
+    const auto restoreOption =
+        qScopeGuard([this, alwaysSelect] { FTree->SetAlwaysSelectNode(alwaysSelect); });
     FTree->clearSelection();
-    if (aSort) FTree->SortTree(FViewType == TViewType::vtList ? int(rsPath) : int(rsFile), Qt::AscendingOrder);
+    if (aSort)
+        FTree->SortTree(FViewType == TViewType::vtList ? int(rsPath) : int(rsFile), Qt::AscendingOrder);
     if (aRefilter && FTree->qimFiltered()) FTree->DoFilter(FTree->qimFilterText());
     if (aFit) FTree->AutoFitColumns();
     if (!aFocused.isEmpty() || !aSelected.isEmpty())
@@ -295,7 +313,8 @@ void TResultView::RefreshView(const QString& aFocused, const QStringList& aSelec
 void TResultView::RestoreFocusAndSelection(const QString& aFocused, const QStringList& aSelected) {
     FTree->clearSelection();
     QSet<QString> wanted;
-    for (const QString& name : aSelected) wanted.insert(name.toCaseFolded());
+    for (const QString& name : aSelected)
+        wanted.insert(name.toCaseFolded());
     const TqimTreeModel* model = FTree->Model();
     TNode focused = NoNode;
     TNode firstSelected = NoNode;
@@ -344,15 +363,22 @@ void TResultView::RestoreFocusAndSelection(const QString& aFocused, const QStrin
 void TResultView::SelectFirstLeaf() {
     const TqimTreeModel* model = FTree->Model();
     QModelIndex index = model->index(0, 0);
-    while (index.isValid() && model->rowCount(index) > 0) index = model->index(0, 0, index);
+    while (index.isValid() && model->rowCount(index) > 0)
+        index = model->index(0, 0, index);
     if (index.isValid()) FTree->SelectedAndFocused(model->NodeOf(index));
 }
 
-const QString& TResultView::LastFocusedFilename() const { return FLastFocusedFilename; }
+const QString& TResultView::LastFocusedFilename() const {
+    return FLastFocusedFilename;
+}
 
-const QStringList& TResultView::LastSelectedFilenames() const { return FLastSelectedFilenames; }
+const QStringList& TResultView::LastSelectedFilenames() const {
+    return FLastSelectedFilenames;
+}
 
-void TResultView::SetTracking(bool aOn) { FTracking = aOn; }
+void TResultView::SetTracking(bool aOn) {
+    FTracking = aOn;
+}
 
 void TResultView::TrackFocus() {
     if (FTracking) FLastFocusedFilename = NodeFilename(FTree->FocusedNode(), true);
@@ -365,7 +391,8 @@ void TResultView::TrackSelection() {
 QString TResultView::NodeFilename(TNode aNode, bool aWithDirectories) const {
     if (!FTree->Model()->IsValid(aNode)) return {};
     if (IsDirectory(aNode))
-        return aWithDirectories ? FDirectories[size_t(FTree->Model()->NodeIndex(aNode))].Directory : QString();
+        return aWithDirectories ? FDirectories[size_t(FTree->Model()->NodeIndex(aNode))].Directory
+                                : QString();
     const TLockedFiles files(FFiles);
     const RFile* file = files.At(FTree->Model()->NodeIndex(aNode));
     return file ? file->PathFileName() : QString();

@@ -91,7 +91,8 @@ QMenu* TResultView::CreateContextMenu(QWidget* parent) {
 
     QAction* openWith = menu->addAction(QStringLiteral("Öffnen mit..."));
     openWith->setEnabled(names.size() == 1 && files.size() == 1);
-    connect(openWith, &QAction::triggered, this, [this, files] { ReportShellError(OnOpenWith(files.value(0))); });
+    connect(openWith, &QAction::triggered, this,
+            [this, files] { ReportShellError(OnOpenWith(files.value(0))); });
 
     QAction* show = menu->addAction(QStringLiteral("Im Dateimanager anzeigen"));
     show->setEnabled(!names.isEmpty());
@@ -102,7 +103,8 @@ QMenu* TResultView::CreateContextMenu(QWidget* parent) {
     menu->addSeparator();
     QAction* copy = menu->addAction(QStringLiteral("Pfad kopieren"));
     copy->setEnabled(!names.isEmpty());
-    connect(copy, &QAction::triggered, this, [names] { QGuiApplication::clipboard()->setText(names.join(LineBreak)); });
+    connect(copy, &QAction::triggered, this,
+            [names] { QGuiApplication::clipboard()->setText(names.join(LineBreak)); });
     return menu;
 }
 
@@ -128,7 +130,8 @@ void TResultView::FilenamesToClipboard(bool aOnlySelected) {
         const TLockedFiles files(FFiles);
         for (TNode node : nodes) {
             if (FTree->Model()->NodeType(node) != ntFile) continue;
-            if (const RFile* file = files.At(FTree->Model()->NodeIndex(node))) text += file->PathFileName() + LineBreak;
+            if (const RFile* file = files.At(FTree->Model()->NodeIndex(node)))
+                text += file->PathFileName() + LineBreak;
         }
     }
     if (text.isEmpty()) return; // the clipboard keeps what it holds

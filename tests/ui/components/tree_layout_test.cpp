@@ -26,10 +26,11 @@ TEST(TreeUpdate, AdditionsAreAnnouncedOncePerParentWhenTheUpdateEnds) {
     QSignalSpy inserted(tree.Model(), &QAbstractItemModel::rowsInserted);
 
     tree.BeginUpdate();
-    const TNode neu = tree.Model()->AddNode(NoNode, 2);      // new top node
-    const TNode tief = tree.Model()->AddNode(neu, 3);        // new node under it
-    tree.Model()->AddNode(tief, 4);                          // and deeper
-    for (int i = 5; i < 10; ++i) tree.Model()->AddNode(0, i); // five under the old folder
+    const TNode neu = tree.Model()->AddNode(NoNode, 2); // new top node
+    const TNode tief = tree.Model()->AddNode(neu, 3);   // new node under it
+    tree.Model()->AddNode(tief, 4);                     // and deeper
+    for (int i = 5; i < 10; ++i)
+        tree.Model()->AddNode(0, i); // five under the old folder
     tree.MakeExpanded(tief);
     EXPECT_EQ(tree.Model()->rowCount(), 1) << "nothing is announced inside the update";
     EXPECT_FALSE(tree.Model()->IndexOf(neu).isValid());
@@ -45,7 +46,8 @@ TEST(TreeUpdate, AdditionsAreAnnouncedOncePerParentWhenTheUpdateEnds) {
 class TreeColumnWidths : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int c = 0; c < 3; ++c) tree.AddOtherColumn(QStringLiteral("S%1").arg(c), QString(), 80, 50, QString());
+        for (int c = 0; c < 3; ++c)
+            tree.AddOtherColumn(QStringLiteral("S%1").arg(c), QString(), 80, 50, QString());
         tree.resize(400, 200);
         tree.show();
     }
@@ -104,7 +106,9 @@ TEST_F(TreeColumnWidths, HeaderClicksReachTheOwnerAndTheSortMarkShowsTheTreesOrd
     EXPECT_EQ(tree.header()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
-QImage Shot(QWidget& widget) { return widget.grab().toImage(); }
+QImage Shot(QWidget& widget) {
+    return widget.grab().toImage();
+}
 
 TEST(TreePainting, EmptyListMessageIsShownOnlyWithoutRows) {
     TqimVirtualStringTree tree;
@@ -120,11 +124,12 @@ TEST(TreePainting, EmptyListMessageIsShownOnlyWithoutRows) {
 
 TEST(TreePainting, TextRunsOverEmptyNeighbourCellsOnlyWhenAsked) {
     TqimVirtualStringTree tree;
-    auto rows = std::make_shared<std::vector<RRow>>(std::vector<RRow>{
-        {-1, {"/ein/sehr/langer/pfad/der/nicht/in/die/spalte/passt", "", "9"}}});
+    auto rows = std::make_shared<std::vector<RRow>>(
+        std::vector<RRow>{{-1, {"/ein/sehr/langer/pfad/der/nicht/in/die/spalte/passt", "", "9"}}});
     TestTree::Fill(tree, rows, 3);
     tree.SetAutoResize(false);
-    for (int c = 0; c < 3; ++c) tree.SetColumnWidth(c, 80);
+    for (int c = 0; c < 3; ++c)
+        tree.SetColumnWidth(c, 80);
     tree.resize(300, 100);
     tree.show();
     const QRect column1 = tree.visualRect(tree.Model()->IndexOf(0, 1));

@@ -32,8 +32,10 @@ TEST(ResultCells, TextAndHintOfEveryColumn) {
     };
     const RCase cases[] = {
         {rsFile, "brief.txt",
-         "/daten/briefe/brief.txt\n\n(mit <Enter> oder Doppelklick im Dateimanager öffnen, mit <Shift+Enter> im "
-         "Standardeditor öffnen)\n(mit <Alt+F> zum Filtertext springen, mit <Strg+F> zum Suchtext springen, mit "
+         "/daten/briefe/brief.txt\n\n(mit <Enter> oder Doppelklick im Dateimanager öffnen, mit <Shift+Enter> "
+         "im "
+         "Standardeditor öffnen)\n(mit <Alt+F> zum Filtertext springen, mit <Strg+F> zum Suchtext springen, "
+         "mit "
          "<Esc> Suche deaktivieren)"},
         {rsFileAlt, "BRIEF.TXT", "BRIEF.TXT"},
         {rsFound, "1.234", "Anzahl Fundstellen"},
@@ -66,7 +68,8 @@ TEST(ResultCells, LineCountSplitsAtBothSeparatorsAndDropsEmptyPieces) {
         int Count;
     };
     const RCase cases[] = {{"", 0}, {"7", 1}, {"3,17,18", 3}, {"1;2,,3;", 3}, {",;", 0}};
-    for (const RCase& c : cases) EXPECT_EQ(FoundRowsCount(c.Rows), c.Count) << c.Rows.toStdString();
+    for (const RCase& c : cases)
+        EXPECT_EQ(FoundRowsCount(c.Rows), c.Count) << c.Rows.toStdString();
 }
 
 TEST(ResultCells, QuotedListsKeepCommasAndQuotesInsideItems) {
@@ -84,18 +87,21 @@ TEST(ResultCells, QuotedListsKeepCommasAndQuotesInsideItems) {
         {",a", {"", "a"}},
         {"\"offen", {"offen"}},
     };
-    for (const RCase& c : cases) EXPECT_EQ(SplitQuotedList(c.Text), c.Items) << c.Text.toStdString();
+    for (const RCase& c : cases)
+        EXPECT_EQ(SplitQuotedList(c.Text), c.Items) << c.Text.toStdString();
 }
 
 QString Numbers(int count) {
     QStringList numbers;
-    for (int i = 1; i <= count; ++i) numbers << QString::number(i);
+    for (int i = 1; i <= count; ++i)
+        numbers << QString::number(i);
     return numbers.join(',');
 }
 
 QString QuotedLines(int count) {
     QStringList texts;
-    for (int i = 1; i <= count; ++i) texts << QStringLiteral("\"Zeile %1\"").arg(i);
+    for (int i = 1; i <= count; ++i)
+        texts << QStringLiteral("\"Zeile %1\"").arg(i);
     return texts.join(',');
 }
 
@@ -112,7 +118,8 @@ TEST(ResultCells, LineHintShowsAtMostTwentyLinesThenAnEllipsis) {
 
     file.FoundRows = Numbers(20);
     file.FoundRowsTexts = QuotedLines(20);
-    EXPECT_TRUE(FoundRowsHint(file).endsWith(QStringLiteral("      20:  Zeile 20\n"))) << "twenty lines, no (...)";
+    EXPECT_TRUE(FoundRowsHint(file).endsWith(QStringLiteral("      20:  Zeile 20\n")))
+        << "twenty lines, no (...)";
 }
 
 TEST(ResultCells, LineHintTrimsCutsLongTextsAndShowsNumbersWithoutText) {
@@ -120,8 +127,8 @@ TEST(ResultCells, LineHintTrimsCutsLongTextsAndShowsNumbersWithoutText) {
     file.FoundRows = QStringLiteral("12345,2,3");
     file.FoundRowsTexts = QStringLiteral("\"   eingerückt, mit Komma  \",\"") + QString(300, 'x') + '"';
     const QString hint = FoundRowsHint(file);
-    EXPECT_EQ(hint, QStringLiteral("Zeilen:\n\n12345:  eingerückt, mit Komma\n        2:  ") + QString(250, 'x') +
-                        QStringLiteral("...\n        3\n"));
+    EXPECT_EQ(hint, QStringLiteral("Zeilen:\n\n12345:  eingerückt, mit Komma\n        2:  ") +
+                        QString(250, 'x') + QStringLiteral("...\n        3\n"));
 }
 
 TEST(ResultPaths, ParentDirectoryAndCaptionOfLinuxPaths) {

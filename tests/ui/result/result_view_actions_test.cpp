@@ -38,8 +38,16 @@ TEST_F(ResultActions, EnterAndDoubleClickShowOrOpenTheFocusedNode) {
         QStringList Calls;
     };
     const RCase cases[] = {
-        {"Enter shows the file in the file manager", "b.txt", false, Qt::NoModifier, {"zeigen /home/anna/b.txt"}},
-        {"Shift+Enter opens it with its program", "b.txt", false, Qt::ShiftModifier, {"öffnen /home/anna/b.txt"}},
+        {"Enter shows the file in the file manager",
+         "b.txt",
+         false,
+         Qt::NoModifier,
+         {"zeigen /home/anna/b.txt"}},
+        {"Shift+Enter opens it with its program",
+         "b.txt",
+         false,
+         Qt::ShiftModifier,
+         {"öffnen /home/anna/b.txt"}},
         {"Ctrl+Enter does nothing", "b.txt", false, Qt::ControlModifier, {}},
         {"Enter on a folder shows the folder", "anna", false, Qt::NoModifier, {"zeigen /home/anna"}},
         {"Shift+Enter on a folder opens nothing", "anna", false, Qt::ShiftModifier, {}},
@@ -90,7 +98,8 @@ TEST_F(ResultActions, ContextMenuActsOnTheSelection) {
 
 TEST_F(ResultActions, OpeningIsOfferedForAHandfulOfItemsOnly) {
     std::vector<RFile> files;
-    for (int i = 0; i < 16; ++i) files.push_back(FileAt("/viele", QStringLiteral("d%1.txt").arg(i, 2, 10, QChar('0'))));
+    for (int i = 0; i < 16; ++i)
+        files.push_back(FileAt("/viele", QStringLiteral("d%1.txt").arg(i, 2, 10, QChar('0'))));
     Start(TViewType::vtList, files);
     Tree->SelectNodes(NodeNamed("d00.txt"), NodeNamed("d14.txt"), false);
     std::unique_ptr<QMenu> fifteen(View->CreateContextMenu(nullptr));
@@ -132,7 +141,8 @@ TEST_F(ResultActions, ModelStaysConsistentWhileFilesArriveSortAndFilterInEveryVi
         EXPECT_EQ(View->NodeFilenames(false, false), QStringList{"/a/b/c/x7"});
         emit Tree->header()->sectionClicked(rsFile);
         View->SetViewType(type == TViewType::vtTree ? TViewType::vtList : TViewType::vtTree);
-        EXPECT_EQ(View->NodeFilenames(false, false), QStringList{"/a/b/c/x7"}) << "the filter holds after a switch";
+        EXPECT_EQ(View->NodeFilenames(false, false), QStringList{"/a/b/c/x7"})
+            << "the filter holds after a switch";
         Tree->DoFilterCancel();
         EXPECT_EQ(View->NodeFilenames(false, false).size(), 8);
     }

@@ -59,7 +59,9 @@ protected:
         View = std::make_unique<TResultView>(Tree, Box, Files, *Banner, FilteredLabel);
         View->SetSearchInclude(searchInclude);
         View->OnOpenFile = [this](const QString& name) { return Record(QStringLiteral("öffnen "), name); };
-        View->OnShowInExplorer = [this](const QString& name) { return Record(QStringLiteral("zeigen "), name); };
+        View->OnShowInExplorer = [this](const QString& name) {
+            return Record(QStringLiteral("zeigen "), name);
+        };
         View->OnOpenWith = [this](const QString& name) { return Record(QStringLiteral("mit "), name); };
         View->InitColumns();
         View->ApplyColumnVisibility();
@@ -111,7 +113,8 @@ protected:
 
 inline std::vector<RFile> SampleTree() {
     return {FileAt("/home/anna", "b.txt", 300, "Textdokument"), FileAt("/", "wurzel.txt", 10, "Textdokument"),
-            FileAt("/home/anna", "a.png", 300, "PNG-Bild"), FileAt("/home/bert/tief", "c.txt", 5, "Textdokument")};
+            FileAt("/home/anna", "a.png", 300, "PNG-Bild"),
+            FileAt("/home/bert/tief", "c.txt", 5, "Textdokument")};
 }
 
 } // namespace Ostwerk::Testing

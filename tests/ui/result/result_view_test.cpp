@@ -25,7 +25,9 @@ TEST_F(ResultView, EachViewTypePlacesTheFilesAsItSays) {
     };
     const RCase cases[] = {
         {TViewType::vtList, {"wurzel.txt", "a.png", "b.txt", "c.txt"}, ""},
-        {TViewType::vtFlat, {"/", "  wurzel.txt", "/home/anna", "  a.png", "  b.txt", "/home/bert/tief", "  c.txt"}, "1"},
+        {TViewType::vtFlat,
+         {"/", "  wurzel.txt", "/home/anna", "  a.png", "  b.txt", "/home/bert/tief", "  c.txt"},
+         "1"},
         {TViewType::vtTree,
          {"/", "  home", "    anna", "      a.png", "      b.txt", "    bert", "      tief", "        c.txt",
           "  wurzel.txt"},
@@ -82,7 +84,10 @@ TEST_F(ResultView, HeaderClicksSortByColumnAndTieOnName) {
         {"size ascending, equal sizes by name", {rsSize}, false, {"c.txt", "wurzel.txt", "a.png", "b.txt"}},
         {"second click turns the order", {rsSize, rsSize}, false, {"b.txt", "a.png", "wurzel.txt", "c.txt"}},
         {"type names", {rsFiletype}, false, {"a.png", "b.txt", "c.txt", "wurzel.txt"}},
-        {"new column starts ascending", {rsSize, rsSize, rsFile}, false, {"a.png", "b.txt", "c.txt", "wurzel.txt"}},
+        {"new column starts ascending",
+         {rsSize, rsSize, rsFile},
+         false,
+         {"a.png", "b.txt", "c.txt", "wurzel.txt"}},
         {"ignored while a search runs", {rsSize}, true, {"wurzel.txt", "a.png", "b.txt", "c.txt"}},
         {"counter column is no sort column", {15}, false, {"wurzel.txt", "a.png", "b.txt", "c.txt"}},
     };
@@ -91,9 +96,11 @@ TEST_F(ResultView, HeaderClicksSortByColumnAndTieOnName) {
         Restart();
         Start(TViewType::vtList, SampleTree());
         View->IsSearchRunning = [&] { return c.SearchRunning; };
-        for (int column : c.Clicks) emit Tree->header()->sectionClicked(column);
+        for (int column : c.Clicks)
+            emit Tree->header()->sectionClicked(column);
         EXPECT_EQ(Outline(), c.Outline);
-        EXPECT_EQ(Tree->header()->sortIndicatorSection(), Tree->SortColumn()) << "the header shows the tree's order";
+        EXPECT_EQ(Tree->header()->sortIndicatorSection(), Tree->SortColumn())
+            << "the header shows the tree's order";
     }
 }
 
@@ -101,8 +108,8 @@ TEST_F(ResultView, TreeViewSortsFoldersBeforeFilesInBothDirections) {
     Start(TViewType::vtTree, SampleTree());
     emit Tree->header()->sectionClicked(rsFile);
     EXPECT_EQ(Tree->SortDirection(), Qt::DescendingOrder);
-    EXPECT_EQ(Outline(), (QStringList{"/", "  wurzel.txt", "  home", "    bert", "      tief", "        c.txt",
-                                      "    anna", "      b.txt", "      a.png"}));
+    EXPECT_EQ(Outline(), (QStringList{"/", "  wurzel.txt", "  home", "    bert", "      tief",
+                                      "        c.txt", "    anna", "      b.txt", "      a.png"}));
     emit Tree->header()->sectionClicked(rsSize);
     EXPECT_EQ(Outline().mid(0, 2), (QStringList{"/", "  home"})) << "folders stay on top";
     EXPECT_EQ(Outline().last(), QStringLiteral("  wurzel.txt"));
@@ -115,7 +122,8 @@ TEST_F(ResultView, HiddenColumnsAreStoredPerViewTypeAndSearchKind) {
         if (action->text() == QStringLiteral("Erweiterung")) action->trigger();
     EXPECT_FALSE(Tree->IsColumnVisible(rsExtension));
     EXPECT_EQ(GetInvisibleColumns(TViewType::vtList, true), QStringLiteral("2,3,9,11,12"));
-    EXPECT_EQ(GetInvisibleColumns(TViewType::vtList, false), QString()) << "searches with text keep their own";
+    EXPECT_EQ(GetInvisibleColumns(TViewType::vtList, false), QString())
+        << "searches with text keep their own";
 
     View->SetViewType(TViewType::vtTree);
     EXPECT_TRUE(Tree->IsColumnVisible(rsExtension));
@@ -146,7 +154,8 @@ TEST_F(ResultView, ColumnMenuKeepsTheNamesAndOffersTextColumnsOnlyWithIncludeTex
                 EXPECT_TRUE(action->isEnabled());
             }
         }
-        for (const QString& caption : textColumns) EXPECT_EQ(offered.contains(caption), include) << caption.toStdString();
+        for (const QString& caption : textColumns)
+            EXPECT_EQ(offered.contains(caption), include) << caption.toStdString();
         EXPECT_EQ(offered.size(), include ? 16 : 12);
     }
 }
@@ -169,13 +178,13 @@ TEST_F(ResultView, SwitchingFromListToTreeKeepsFocusAndSelection) {
     Start(TViewType::vtList, SampleTree());
     Tree->SelectNodes(NodeNamed("b.txt"), NodeNamed("b.txt"), false);
     Tree->SelectNodes(NodeNamed("c.txt"), NodeNamed("c.txt"), true);
-    Tree->selectionModel()->setCurrentIndex(Tree->Model()->IndexOf(NodeNamed("c.txt")), QItemSelectionModel::NoUpdate);
+    Tree->selectionModel()->setCurrentIndex(Tree->Model()->IndexOf(NodeNamed("c.txt")),
+                                            QItemSelectionModel::NoUpdate);
     EXPECT_EQ(View->LastFocusedFilename(), QStringLiteral("/home/bert/tief/c.txt"));
 
     View->SetViewType(TViewType::vtTree);
     EXPECT_EQ(View->NodeFilename(Tree->FocusedNode(), true), QStringLiteral("/home/bert/tief/c.txt"));
-    EXPECT_EQ(View->NodeFilenames(true, true),
-              (QStringList{"/home/anna/b.txt", "/home/bert/tief/c.txt"}));
+    EXPECT_EQ(View->NodeFilenames(true, true), (QStringList{"/home/anna/b.txt", "/home/bert/tief/c.txt"}));
     EXPECT_EQ(View->LastSelectedFilenames(), View->NodeFilenames(true, true));
 }
 
@@ -214,9 +223,19 @@ TEST_F(ResultView, CopiesFileNamesWithLineBreaksOrLeavesTheClipboard) {
         {"nothing selected", TViewType::vtList, {}, true, "", true, "vorher"},
         {"one selected", TViewType::vtList, {"b.txt"}, true, "", true, "/home/anna/b.txt\r\n"},
         {"all with shift", TViewType::vtList, {"b.txt"}, false, "", true, all},
-        {"a selected folder gives its files", TViewType::vtTree, {"bert"}, true, "", true,
+        {"a selected folder gives its files",
+         TViewType::vtTree,
+         {"bert"},
+         true,
+         "",
+         true,
          "/home/bert/tief/c.txt\r\n"},
-        {"filter respected", TViewType::vtList, {}, false, "txt", true,
+        {"filter respected",
+         TViewType::vtList,
+         {},
+         false,
+         "txt",
+         true,
          "/wurzel.txt\r\n/home/anna/b.txt\r\n/home/bert/tief/c.txt\r\n"},
         {"filter ignored", TViewType::vtList, {}, false, "txt", false, all},
     };
@@ -227,7 +246,8 @@ TEST_F(ResultView, CopiesFileNamesWithLineBreaksOrLeavesTheClipboard) {
         SetExportCheckFilter(c.CheckFilter);
         if (!c.Filter.isEmpty()) Tree->DoFilter(c.Filter);
         Tree->clearSelection();
-        for (const QString& caption : c.Selected) Tree->SelectNodes(NodeNamed(caption), NodeNamed(caption), true);
+        for (const QString& caption : c.Selected)
+            Tree->SelectNodes(NodeNamed(caption), NodeNamed(caption), true);
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         View->FilenamesToClipboard(c.OnlySelected);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.Clipboard);
