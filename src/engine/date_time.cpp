@@ -22,6 +22,20 @@ TDateTime DateTimeFromQDateTime(const QDateTime& value) {
     return EncodeDateTime(local.date(), local.time());
 }
 
+bool DecodeDateTime(TDateTime value, QDate& date, QTime& time) {
+    if (value == 0 || !std::isfinite(value) || std::fabs(value) > 3.0e6) return false;
+    const double whole = std::trunc(value);
+    qint64 msecs = qint64(std::llround(std::fabs(value - whole) * MSecsPerDay));
+    qint64 days = qint64(whole);
+    if (msecs >= MSecsPerDay) { // rounding reached the next day
+        msecs -= MSecsPerDay;
+        days += value < 0 ? -1 : 1;
+    }
+    date = Epoch.addDays(days);
+    time = QTime::fromMSecsSinceStartOfDay(int(msecs));
+    return date.isValid();
+}
+
 QDateTime QDateTimeFromDateTime(TDateTime value) {
     if (value == 0 || !std::isfinite(value)) return {};
     const double whole = std::trunc(value);

@@ -3,7 +3,9 @@
 #include "engine/find_text.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTreeView>
 
 namespace Ostwerk {
 
@@ -29,9 +31,63 @@ std::vector<RHighlightRange> HighlightRanges(const QString& cellText, const QStr
 THighlightDelegate::THighlightDelegate(TPatternsFunc patterns, QObject* parent)
     : QStyledItemDelegate(parent), FPatterns(std::move(patterns)) {}
 
+QSize THighlightDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (FRowHeight > 0) size.setHeight(FRowHeight);
+    return size;
+}
+
+QModelIndex THighlightDelegate::SpanOrigin(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                           QRect& rect) const {
+    rect = option.rect;
+    const auto* view = qobject_cast<const QTreeView*>(option.widget);
+    if (!view) return index;
+    const QHeaderView* header = view->header();
+    auto isEmpty = [&](int column) {
+        return index.siblingAtColumn(column).data(Qt::DisplayRole).toString().isEmpty();
+    };
+    QModelIndex origin = index;
+    if (isEmpty(index.column())) {
+        for (int v = header->visualIndex(index.column()) - 1; v >= 0; --v) {
+            const int column = header->logicalIndex(v);
+            if (header->isSectionHidden(column)) continue;
+            if (!isEmpty(column)) {
+                origin = index.siblingAtColumn(column);
+                break;
+            }
+        }
+        if (origin == index) return index; // nothing runs into this cell
+        const QRect start = view->visualRect(origin);
+        rect = QRect(start.left(), option.rect.top(), start.width(), option.rect.height());
+    }
+    for (int v = header->visualIndex(origin.column()) + 1; v < header->count(); ++v) {
+        const int column = header->logicalIndex(v);
+        if (header->isSectionHidden(column)) continue;
+        if (!isEmpty(column)) break;
+        rect.setRight(rect.right() + header->sectionSize(column));
+    }
+    return origin;
+}
+
 void THighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
+    if (!FAutoSpan) {
+        QStyledItemDelegate::paint(painter, option, index);
+        PaintHighlights(painter, option, index);
+        return;
+    }
+    // Each cell paints its own part of the running text, so a repaint of any one cell is whole.
+    QStyleOptionViewItem spanned = option;
+    const QModelIndex origin = SpanOrigin(option, index, spanned.rect);
+    painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
+    QStyledItemDelegate::paint(painter, spanned, origin);
+    PaintHighlights(painter, spanned, origin);
+    painter->restore();
+}
+
+void THighlightDelegate::PaintHighlights(QPainter* painter, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
     QString searchText;
     QString filterText;
     if (FPatterns) FPatterns(searchText, filterText);

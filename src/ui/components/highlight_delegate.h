@@ -25,10 +25,25 @@ public:
 
     THighlightDelegate(TPatternsFunc patterns, QObject* parent);
 
+    int RowHeight() const { return FRowHeight; }
+    void SetRowHeight(int height) { FRowHeight = height; }
+    // A cell's text runs on over the empty cells to its right, which then paint nothing.
+    bool AutoSpan() const { return FAutoSpan; }
+    void SetAutoSpan(bool on) { FAutoSpan = on; }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The cell whose text shows in this one (itself, or a cell with text to its left over empty
+    // cells between) and the rectangle that text runs over.
+    QModelIndex SpanOrigin(const QStyleOptionViewItem& option, const QModelIndex& index, QRect& rect) const;
+    void PaintHighlights(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const;
+
     TPatternsFunc FPatterns;
+    int FRowHeight = 0;
+    bool FAutoSpan = false;
 };
 
 } // namespace Ostwerk

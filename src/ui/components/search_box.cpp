@@ -10,6 +10,32 @@
 
 namespace Ostwerk {
 
+void LinkToUnlinkedPartner(QWidget* widget) {
+    if (!widget->parentWidget()) return;
+    const QWidget* form = widget->window();
+    if (auto* tree = qobject_cast<TqimVirtualStringTree*>(widget)) {
+        if (tree->qimSearchBox()) return;
+        for (TqimSearchBox* box : form->findChildren<TqimSearchBox*>())
+            if (!box->qimTreeView()) {
+                tree->SetqimSearchBox(box);
+                return;
+            }
+    } else if (auto* box = qobject_cast<TqimSearchBox*>(widget)) {
+        if (box->qimTreeView()) return;
+        for (TqimVirtualStringTree* tree : form->findChildren<TqimVirtualStringTree*>())
+            if (!tree->qimSearchBox()) {
+                QWidget* parent = tree->parentWidget();
+                if (parent && !parent->layout()) {
+                    auto* layout = new QVBoxLayout(parent);
+                    layout->setContentsMargins(0, 0, 0, 0);
+                    layout->addWidget(tree);
+                }
+                box->SetqimTreeView(tree);
+                return;
+            }
+    }
+}
+
 void PushComboItem(QComboBox* combo, const QString& text, int maximum, Qt::CaseSensitivity cs) {
     if (!text.isEmpty()) {
         const Qt::MatchFlags match =
@@ -47,10 +73,17 @@ TqimSearchBox::TqimSearchBox(QWidget* parent) : QWidget(parent) {
     resize(200, 21);
     connect(FFilterEdit, &QComboBox::editTextChanged, this, [this] { FilterTextChanged(); });
     connect(FSearchEdit, &QComboBox::editTextChanged, this, [this] { SearchTextChanged(); });
+    LinkToUnlinkedPartner(this);
 }
 
 TqimSearchBox::~TqimSearchBox() {
+    FDestroying = true;
     if (FTreeView) FTreeView->SetqimSearchBox(nullptr);
+}
+
+bool TqimSearchBox::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) LinkToUnlinkedPartner(this);
+    return QWidget::event(event);
 }
 
 QComboBox* TqimSearchBox::MakeField(const QString& caption, const QString& hint, const QString& objectName,
@@ -79,8 +112,20 @@ void TqimSearchBox::SetqimTreeView(TqimVirtualStringTree* tree) {
     if (FTreeView == tree) return;
     TqimVirtualStringTree* old = FTreeView;
     FTreeView = tree;
-    if (old) old->SetqimSearchBox(nullptr);
-    if (tree) tree->SetqimSearchBox(this);
+    if (old) {
+        old->SetqimSearchBox(nullptr);
+        if (FDockedByInit && !FDestroying) {
+            // The tree gets the space below it back.
+            if (QLayout* layout = parentWidget() ? parentWidget()->layout() : nullptr)
+                layout->removeWidget(this);
+            hide();
+        }
+        FDockedByInit = false;
+    }
+    if (tree) {
+        tree->SetqimSearchBox(this);
+        InitSearchBox();
+    }
 }
 
 void TqimSearchBox::SetqimSearchBoxOptions(TSearchBoxOptions options) {
@@ -96,12 +141,18 @@ void TqimSearchBox::SetqimDropDownCount(quint8 count) {
 
 void TqimSearchBox::InitSearchBox() {
     if (!FTreeView || !FTreeView->parentWidget()) return;
-    auto* layout = qobject_cast<QBoxLayout*>(FTreeView->parentWidget()->layout());
+    if (parentWidget() && parentWidget()->layout() && parentWidget()->layout()->indexOf(this) >= 0)
+        return; // placed by its owner
+    QWidget* treeParent = FTreeView->parentWidget();
+    auto* layout = qobject_cast<QBoxLayout*>(treeParent->layout());
     if (!layout) return;
     const int position = layout->indexOf(FTreeView);
-    if (position < 0 || layout->indexOf(this) >= 0) return;
-    setParent(FTreeView->parentWidget());
+    if (position < 0) return;
+    // A tree alone in its layout fills it: the bar is set 2 pixels below it.
+    if (layout->count() == 1) layout->setSpacing(2);
+    setParent(treeParent);
     layout->insertWidget(position + 1, this);
+    FDockedByInit = true;
     show();
 }
 

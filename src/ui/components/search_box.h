@@ -15,6 +15,10 @@ class TqimVirtualStringTree;
 enum class TSearchBoxOption { soLabels = 1, soFilter = 2, soSearch = 4 };
 using TSearchBoxOptions = QFlags<TSearchBoxOption>;
 
+// Links a tree or a search box just placed in a window with an unlinked partner found in that
+// window; a tree found from the search box's side is set to fill its parent.
+void LinkToUnlinkedPartner(QWidget* widget);
+
 // Puts a text at the top of a history list: moved there when present, inserted when not; the list
 // is cut to maximum entries (0 = no limit) and the top entry selected. With a look-up ignoring case
 // the entry found takes the spelling of text.
@@ -46,8 +50,11 @@ public:
     TFilterSearchBeforeEvent qimBeforeSearchEvent;
     TFilterSearchAfterEvent qimAfterSearchEvent;
 
-    // Places the bar below the linked tree when the tree sits in a box layout.
+    // Places the bar right below the linked tree when the tree sits in a box layout and the bar in
+    // none yet: the bar takes over the space below the tree, 2 pixels apart from it.
     void InitSearchBox();
+    // The linked tree is being destroyed: forget it without touching any layout.
+    void TreeDestroyed() { FTreeView = nullptr; }
     void FocusFilter();
     void FocusSearch();
     void ApplyFilter();
@@ -57,6 +64,7 @@ public:
     bool ClearSearchField();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -76,6 +84,8 @@ private:
     quint8 FMaxEntries = 0;
     quint8 FDropDownCount = 0;
     bool FSettingText = false;
+    bool FDockedByInit = false; // InitSearchBox put the bar into the tree's layout
+    bool FDestroying = false;
 };
 
 } // namespace Ostwerk

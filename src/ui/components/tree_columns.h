@@ -1,6 +1,8 @@
 #pragma once
 // Column descriptions of the virtual string tree: owners keep RColumn tables, the tree keeps
 // TqimVirtualTreeColumn objects in position order.
+#include "export/export_value_type.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -32,16 +34,13 @@ struct TColumnOptions {
 
 enum class TColumnAlignment { taLeftJustify, taRightJustify, taCenter };
 
-// Value type of a column in exports; the export framework gives it meaning.
-enum class TExportValueType { evtString, evtInteger, evtFloat, evtDateTime, evtBoolean };
-
 struct RColumn {
     QString Caption;
     QString Hint;
     int Width = 0;
     int MinWidth = 0;
     QString Fieldname;
-    TExportValueType ValueType = TExportValueType::evtString;
+    TExportValueType ValueType = TExportValueType::vtString;
     TColumnOptions IncludeOptions;
     TColumnOptions ExcludeOptions;
     TColumnAlignment Alignment = TColumnAlignment::taLeftJustify;

@@ -61,7 +61,7 @@ void TqimVirtualStringTree::DoFilter(const QString& aFilterText) {
     FFilterMilliseconds = TickCount();
     FInFilter = true;
     WaitCursor();
-    setUpdatesEnabled(false);
+    BeginUpdate();
     TNode keep = FocusedNode();
     if (keep == NoNode) keep = GetFirstSelected();
     if (keep == NoNode) keep = FModel->NodeOf(indexAt(QPoint(0, 0)));
@@ -71,7 +71,7 @@ void TqimVirtualStringTree::DoFilter(const QString& aFilterText) {
 
     TRunEnd end([&] {
         if (!guard) return;
-        setUpdatesEnabled(true);
+        EndUpdate();
         DefaultCursor();
         FInFilter = false;
         if (qimOnAfterFilter) qimOnAfterFilter(this, TickCount() - FFilterMilliseconds);
@@ -145,13 +145,13 @@ void TqimVirtualStringTree::DoSearch(const QString& aSearchText, bool aBackward)
     if (qimOnBeforeSearch) qimOnBeforeSearch(this, FSearchText);
     FSearchMilliseconds = TickCount();
     FInSearch = true;
-    setUpdatesEnabled(false);
+    BeginUpdate();
     const QPointer<TqimVirtualStringTree> guard(this);
     TNode hit = NoNode;
 
     TRunEnd end([&] {
         if (!guard) return;
-        setUpdatesEnabled(true);
+        EndUpdate();
         FInSearch = false;
         if (qimOnAfterSearch) qimOnAfterSearch(this, TickCount() - FSearchMilliseconds);
         if (hit != NoNode) {

@@ -33,6 +33,7 @@ void TqimTreeModel::Clear() {
     beginResetModel();
     FNodes.clear();
     FRoot = {};
+    FPendingParents.clear();
     ++FGeneration;
     endResetModel();
 }
@@ -50,22 +51,69 @@ void TqimTreeModel::EndBuild() {
     endResetModel();
 }
 
+void TqimTreeModel::BeginUpdate() {
+    ++FUpdateCount;
+}
+
+void TqimTreeModel::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0) FlushAdditions();
+}
+
 TNode TqimTreeModel::AddNode(TNode parent, int index, int type) {
     const TNode node = NodeCount();
-    const bool signal = !FBuilding && (parent == NoNode || !IsHidden(parent));
-    const int row = int(Rows(Rec(parent)).size());
-    if (signal) beginInsertRows(IndexOf(parent), row, row);
+    RNodeRec& parentRec = Rec(parent);
+    const int row = int(Rows(parentRec).size());
     RNodeRec rec;
     rec.Parent = parent;
     rec.Index = index;
     rec.Type = type;
-    rec.PosAll = int(Rec(parent).Children.size());
+    rec.PosAll = int(parentRec.Children.size());
     rec.Row = row;
+    if (FBuilding || FUpdateCount > 0) {
+        FNodes.push_back(std::move(rec));
+        RNodeRec& p = Rec(parent); // the push may have moved the records
+        p.Children.push_back(node);
+        p.Shown.push_back(node);
+        if (!FBuilding && !p.Pending) {
+            p.Pending = true;
+            FPendingParents.push_back(parent);
+        }
+        return node;
+    }
+    const bool signal = parent == NoNode || IsReachable(parent);
+    if (signal) beginInsertRows(IndexOf(parent), row, row);
     FNodes.push_back(std::move(rec));
-    Rec(parent).Children.push_back(node);
-    Rec(parent).Shown.push_back(node);
+    RNodeRec& p = Rec(parent);
+    p.Children.push_back(node);
+    p.Shown.push_back(node);
+    p.Exposed = int(Rows(p).size());
     if (signal) endInsertRows();
     return node;
+}
+
+void TqimTreeModel::FlushAdditions() {
+    if (FPendingParents.empty()) return;
+    std::vector<TNode> pending;
+    pending.swap(FPendingParents);
+    // Parents that views cannot reach yet take their rows silently: those appear together with
+    // the parent's own announcement.
+    std::vector<TNode> reachable;
+    for (TNode parent : pending) {
+        RNodeRec& rec = Rec(parent);
+        rec.Pending = false;
+        if (parent == NoNode || IsReachable(parent))
+            reachable.push_back(parent);
+        else
+            rec.Exposed = int(Rows(rec).size());
+    }
+    for (TNode parent : reachable) {
+        RNodeRec& rec = Rec(parent);
+        const int count = int(Rows(rec).size());
+        if (count <= rec.Exposed) continue;
+        beginInsertRows(IndexOf(parent), rec.Exposed, count - 1);
+        rec.Exposed = count;
+        endInsertRows();
+    }
 }
 
 TNode TqimTreeModel::First() const { return FRoot.Children.empty() ? NoNode : FRoot.Children.front(); }
@@ -97,6 +145,15 @@ TNode TqimTreeModel::Prev(TNode node) const {
     return prev;
 }
 
+bool TqimTreeModel::IsReachable(TNode node) const {
+    for (; node != NoNode; node = FNodes[size_t(node)].Parent) {
+        const RNodeRec& rec = FNodes[size_t(node)];
+        if (FHidesFiltered && rec.Filtered) return false;
+        if (rec.Row >= Rec(rec.Parent).Exposed) return false;
+    }
+    return true;
+}
+
 bool TqimTreeModel::IsHidden(TNode node) const {
     if (!FHidesFiltered) return false;
     for (; node != NoNode; node = FNodes[size_t(node)].Parent)
@@ -121,7 +178,10 @@ void TqimTreeModel::RebuildRows() {
         }
         const auto& rows = Rows(rec);
         for (size_t i = 0; i < rows.size(); ++i) FNodes[size_t(rows[i])].Row = int(i);
+        rec.Exposed = int(rows.size());
+        rec.Pending = false;
     };
+    FPendingParents.clear();
     rebuild(FRoot);
     for (auto& rec : FNodes) rebuild(rec);
 }
@@ -131,7 +191,7 @@ QString TqimTreeModel::CellText(TNode node, int column) const {
 }
 
 QModelIndex TqimTreeModel::IndexOf(TNode node, int column) const {
-    if (!IsValid(node) || IsHidden(node)) return {};
+    if (!IsValid(node) || !IsReachable(node)) return {};
     return createIndex(FNodes[size_t(node)].Row, column, quintptr(node));
 }
 
@@ -143,9 +203,9 @@ TNode TqimTreeModel::NodeOf(const QModelIndex& index) const {
 QModelIndex TqimTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= FColumns.Count()) return {};
     if (parent.isValid() && parent.column() != 0) return {};
-    const auto& rows = Rows(Rec(NodeOf(parent)));
-    if (size_t(row) >= rows.size()) return {};
-    return createIndex(row, column, quintptr(rows[size_t(row)]));
+    const RNodeRec& rec = Rec(NodeOf(parent));
+    if (row >= rec.Exposed) return {};
+    return createIndex(row, column, quintptr(Rows(rec)[size_t(row)]));
 }
 
 QModelIndex TqimTreeModel::parent(const QModelIndex& child) const {
@@ -158,7 +218,7 @@ QModelIndex TqimTreeModel::parent(const QModelIndex& child) const {
 
 int TqimTreeModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() && parent.column() != 0) return 0;
-    return int(Rows(Rec(NodeOf(parent))).size());
+    return Rec(NodeOf(parent)).Exposed;
 }
 
 int TqimTreeModel::columnCount(const QModelIndex& /*parent*/) const { return FColumns.Count(); }
@@ -177,6 +237,13 @@ QVariant TqimTreeModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(ToQt(FColumns[index.column()]->Alignment));
+    case Qt::FontRole: {
+        if (!OnPaintText) return {};
+        const QFont normal;
+        QFont font = normal;
+        OnPaintText(node, index.column(), font);
+        return font == normal ? QVariant() : QVariant(font);
+    }
     default:
         return {};
     }
@@ -206,6 +273,8 @@ Qt::ItemFlags TqimTreeModel::flags(const QModelIndex& index) const {
 
 void TqimTreeModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= FColumns.Count()) return;
+    FlushAdditions(); // a permutation must see every row announced
+    TCompareFunc prepared = OnPrepareCompare ? OnPrepareCompare(column) : TCompareFunc();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<std::pair<TNode, int>> kept;
@@ -213,6 +282,7 @@ void TqimTreeModel::sort(int column, Qt::SortOrder order) {
     for (const QModelIndex& index : before) kept.emplace_back(NodeOf(index), index.column());
 
     auto compare = [&](TNode a, TNode b) {
+        if (prepared) return prepared(a, b, column);
         return OnCompareNodes ? OnCompareNodes(a, b, column)
                               : CellText(a, column).compare(CellText(b, column), Qt::CaseInsensitive);
     };

@@ -4,6 +4,7 @@
 #include "ui/components/tree_columns.h"
 
 #include <QAbstractItemModel>
+#include <QFont>
 #include <QIcon>
 #include <functional>
 #include <vector>
@@ -20,6 +21,11 @@ public:
     using TIconFunc = std::function<QIcon(TNode node, int column)>;
     // < 0, 0, > 0 like a text comparison; the model reverses it for descending order.
     using TCompareFunc = std::function<int(TNode a, TNode b, int column)>;
+    // Called once per sort: returns the comparison for that column, free to work on keys it
+    // computed beforehand, so that a large sort does not compute them per comparison.
+    using TPrepareCompareFunc = std::function<TCompareFunc(int column)>;
+    // May change the font a cell is drawn with.
+    using TPaintTextFunc = std::function<void(TNode node, int column, QFont& font)>;
 
     explicit TqimTreeModel(QObject* parent = nullptr);
 
@@ -27,14 +33,23 @@ public:
     TTextFunc OnGetHint;
     TIconFunc OnGetIcon;
     TCompareFunc OnCompareNodes;
+    TPrepareCompareFunc OnPrepareCompare; // preferred over OnCompareNodes when set
+    TPaintTextFunc OnPaintText;
 
     const TqimVirtualTreeColumns& Columns() const { return FColumns; }
     TqimVirtualTreeColumn* AppendColumn();
 
     // Nodes. Between BeginBuild and EndBuild additions send no signals; EndBuild resets once.
+    // Between BeginUpdate and EndUpdate (nested) additions are announced at the end, one signal
+    // per parent, so that views keep their state and many additions cost few signals.
     void Clear();
     void BeginBuild();
     void EndBuild();
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return FUpdateCount > 0; }
+    // Announces the additions made so far in an update.
+    void FlushAdditions();
     TNode AddNode(TNode parent, int index, int type = 0);
     int NodeCount() const { return int(FNodes.size()); }
     bool IsValid(TNode node) const { return node >= 0 && node < NodeCount(); }
@@ -65,7 +80,7 @@ public:
     void SetExpandedMark(TNode node, bool expanded) { FNodes[size_t(node)].Expanded = expanded; }
 
     QString CellText(TNode node, int column) const;
-    QModelIndex IndexOf(TNode node, int column = 0) const; // invalid when hidden
+    QModelIndex IndexOf(TNode node, int column = 0) const; // invalid when hidden or not announced yet
     TNode NodeOf(const QModelIndex& index) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -84,8 +99,10 @@ private:
         int Type = 0;
         int PosAll = 0; // position among all children of the parent
         int Row = 0;    // row in the model as currently shown
+        int Exposed = 0; // rows announced to views, the first ones of the shown rows
         bool Filtered = false;
         bool Expanded = false;
+        bool Pending = false; // has rows not announced yet
         std::vector<TNode> Children;
         std::vector<TNode> Shown; // unfiltered children, used while filtered rows are hidden
     };
@@ -94,12 +111,15 @@ private:
     RNodeRec& Rec(TNode node) { return node == NoNode ? FRoot : FNodes[size_t(node)]; }
     const std::vector<TNode>& Rows(const RNodeRec& rec) const { return FHidesFiltered ? rec.Shown : rec.Children; }
     void RebuildRows();
+    bool IsReachable(TNode node) const; // it and its ancestors announced and not hidden
 
     TqimVirtualTreeColumns FColumns;
     std::vector<RNodeRec> FNodes;
     RNodeRec FRoot;
     bool FHidesFiltered = false;
     bool FBuilding = false;
+    int FUpdateCount = 0;
+    std::vector<TNode> FPendingParents; // NoNode stands for the root
     quint64 FGeneration = 0;
 };
 

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <algorithm>
 
 namespace Ostwerk {
@@ -25,12 +28,14 @@ quint32 TickCount() {
 
 TqimVirtualStringTree::TqimVirtualStringTree(QWidget* parent) : QTreeView(parent), FModel(new TqimTreeModel(this)) {
     setModel(FModel);
-    setItemDelegate(new THighlightDelegate(
+    FDelegate = new THighlightDelegate(
         [this](QString& searchText, QString& filterText) {
             searchText = FHasFound ? FSearchText : QString();
             filterText = qimFiltered() ? FFilterText : QString();
         },
-        this));
+        this);
+    FDelegate->SetRowHeight(22);
+    setItemDelegate(FDelegate);
     setUniformRowHeights(true);
     setIndentation(22);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -49,7 +54,7 @@ TqimVirtualStringTree::TqimVirtualStringTree(QWidget* parent) : QTreeView(parent
     header()->setSortIndicator(-1, Qt::AscendingOrder);
     header()->setStretchLastSection(false);
     header()->setMinimumHeight(19);
-    header()->setContextMenuPolicy(Qt::PreventContextMenu);
+    ConnectHeader();
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         const TNode node = FModel->NodeOf(index);
@@ -59,100 +64,79 @@ TqimVirtualStringTree::TqimVirtualStringTree(QWidget* parent) : QTreeView(parent
         const TNode node = FModel->NodeOf(index);
         if (node != NoNode) FModel->SetExpandedMark(node, false);
     });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (FModel->NodeCount() == 0) FPendingExpand.clear(); // their handles are gone
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateLocateButtons(); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpdateLocateButtons(); });
+    LinkToUnlinkedPartner(this);
 }
 
 TqimVirtualStringTree::~TqimVirtualStringTree() {
     // A run ended by the destruction leaves its wait cursor behind.
     while (FCursorCount > 0) DefaultCursor();
-    if (FSearchBox) FSearchBox->SetqimTreeView(nullptr);
+    if (FSearchBox) FSearchBox->TreeDestroyed();
 }
 
-TqimVirtualTreeColumn* TqimVirtualStringTree::AddColumn(const QString& aCaption, const QString& aHint, int aWidth,
-                                                        int aMinWidth, const QString& aFieldname) {
-    TqimVirtualTreeColumn* column = FModel->AppendColumn();
-    column->Caption = aCaption;
-    column->Hint = aHint;
-    column->Width = aWidth;
-    column->MinWidth = aMinWidth;
-    column->Fieldname = aFieldname;
-    column->Options.Include(TColumnOption::coResizable)
-        .Include(TColumnOption::coAutoSpring)
-        .Include(TColumnOption::coAllowFocus)
-        .Include(TColumnOption::coUseCaptionAlignment)
-        .Include(TColumnOption::coEditable);
-    header()->setSectionResizeMode(column->Index, QHeaderView::Interactive);
-    setColumnWidth(column->Index, aWidth);
-    emit FModel->headerDataChanged(Qt::Horizontal, column->Index, column->Index);
-    return column;
+void TqimVirtualStringTree::BeginUpdate() {
+    if (FUpdateCount++ > 0) return;
+    setUpdatesEnabled(false);
+    FModel->BeginUpdate();
 }
 
-TqimVirtualTreeColumn* TqimVirtualStringTree::AddMainColumn(const QString& aCaption, const QString& aHint, int aWidth,
-                                                            int aMinWidth, const QString& aFieldname) {
-    TqimVirtualTreeColumn* column = AddColumn(aCaption, aHint, aWidth, aMinWidth, aFieldname);
-    column->Options.Include(TColumnOption::coShowDropMark).Include(TColumnOption::coFixed);
-    return column;
+void TqimVirtualStringTree::EndUpdate() {
+    if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+    FModel->EndUpdate();
+    FlushUpdate();
+    setUpdatesEnabled(true);
 }
 
-TqimVirtualTreeColumn* TqimVirtualStringTree::AddOtherColumn(const QString& aCaption, const QString& aHint,
-                                                             int aWidth, int aMinWidth, const QString& aFieldname) {
-    return AddColumn(aCaption, aHint, aWidth, aMinWidth, aFieldname);
-}
-
-TqimVirtualTreeColumn* TqimVirtualStringTree::AddCounterColumn(const QString& aCaption, const QString& aHint,
-                                                               int aWidth, const QString& aFieldname) {
-    TqimVirtualTreeColumn* column = AddColumn(aCaption, aHint, aWidth, 0, aFieldname);
-    column->Options.Exclude(TColumnOption::coResizable)
-        .Exclude(TColumnOption::coAutoSpring)
-        .Exclude(TColumnOption::coAllowFocus)
-        .Exclude(TColumnOption::coUseCaptionAlignment)
-        .Exclude(TColumnOption::coEditable)
-        .Include(TColumnOption::coFixed);
-    column->Alignment = TColumnAlignment::taRightJustify;
-    column->CaptionAlignment = TColumnAlignment::taLeftJustify;
-    header()->setSectionResizeMode(column->Index, QHeaderView::Fixed);
-    return column;
-}
-
-bool TqimVirtualStringTree::IsColumnVisible(int column) const {
-    return column >= 0 && column < FModel->Columns().Count() && FModel->Columns()[column]->Visible;
-}
-
-void TqimVirtualStringTree::SetColumnVisible(int column, bool visible) {
-    if (column < 0 || column >= FModel->Columns().Count() || IsColumnVisible(column) == visible) return;
-    FModel->Columns()[column]->Visible = visible;
-    setColumnHidden(column, !visible);
-    if (!OnColumnVisibilityChanged) return;
-    OnColumnVisibilityChanged(this, column, visible);
-    if (qimFiltered()) DoFilter(FFilterText); // the filter tests visible columns only
-}
-
-void TqimVirtualStringTree::IterateColumns(bool aOnlyVisible, const TVTqimColumnProc& aProc) const {
-    if (!aProc) return;
-    for (TqimVirtualTreeColumn* column : FModel->Columns().GetColumns(aOnlyVisible)) aProc(column);
-}
-
-std::vector<int> TqimVirtualStringTree::VisibleColumnIndexes() const {
-    std::vector<int> result;
-    for (const TqimVirtualTreeColumn* column : FModel->Columns().GetColumns(true)) result.push_back(column->Index);
-    return result;
-}
-
-QString TqimVirtualStringTree::GetInvisibleColumns() const {
-    QStringList parts;
-    for (int i = 0; i < FModel->Columns().Count(); ++i)
-        if (!IsColumnVisible(i)) parts.append(QString::number(i));
-    return parts.join(QLatin1Char(','));
-}
-
-void TqimVirtualStringTree::SetInvisibleColumns(const QString& aList) {
-    if (aList.isEmpty()) return;
-    for (const QString& piece : aList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int index = piece.toInt(&ok);
-        if (ok && index >= 0 && index < FModel->Columns().Count()) SetColumnVisible(index, false);
+void TqimVirtualStringTree::FlushUpdate() {
+    FModel->FlushAdditions();
+    std::vector<TNode> pending;
+    pending.swap(FPendingExpand);
+    for (TNode node : pending) {
+        // Asking for an item that is not laid out yet only records the wish, so the order is free.
+        const QModelIndex index = FModel->IndexOf(node);
+        if (index.isValid()) expand(index);
     }
+}
+
+void TqimVirtualStringTree::MakeExpanded(TNode node) {
+    for (; node != NoNode; node = FModel->Parent(node)) {
+        if (FModel->IsExpandedMark(node)) continue;
+        FModel->SetExpandedMark(node, true);
+        if (FUpdateCount > 0) {
+            FPendingExpand.push_back(node);
+            continue;
+        }
+        const QModelIndex index = FModel->IndexOf(node);
+        if (index.isValid()) expand(index);
+    }
+}
+
+void TqimVirtualStringTree::SetEmptyListMessage(const QString& aMessage) {
+    FEmptyListMessage = aMessage;
+    viewport()->update();
+}
+
+int TqimVirtualStringTree::DefaultNodeHeight() const {
+    return FDelegate->RowHeight();
+}
+
+void TqimVirtualStringTree::SetDefaultNodeHeight(int aHeight) {
+    FDelegate->SetRowHeight(aHeight);
+    scheduleDelayedItemsLayout();
+}
+
+void TqimVirtualStringTree::SetAutoSpanColumns(bool aOn) {
+    FDelegate->SetAutoSpan(aOn);
+    viewport()->update();
+}
+
+void TqimVirtualStringTree::SetShowTreeLines(bool aOn) {
+    FShowTreeLines = aOn;
+    viewport()->update();
 }
 
 TNode TqimVirtualStringTree::FocusedNode() const { return FModel->NodeOf(currentIndex()); }
@@ -217,13 +201,6 @@ void TqimVirtualStringTree::FocusNodeCentered(TNode node) {
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) expand(p);
     scrollTo(index, QAbstractItemView::PositionAtCenter);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void TqimVirtualStringTree::SortTree(int Column, Qt::SortOrder Direction) {
-    WaitCursor();
-    FModel->sort(Column, Direction);
-    header()->setSortIndicator(Column, Direction);
-    DefaultCursor();
 }
 
 void TqimVirtualStringTree::WaitCursor() {
@@ -355,6 +332,66 @@ bool IsJumpKey(const QKeyEvent* event) {
 
 } // namespace
 
+bool TqimVirtualStringTree::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) LinkToUnlinkedPartner(this);
+    return QTreeView::event(event);
+}
+
+bool TqimVirtualStringTree::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        const bool result = QTreeView::viewportEvent(event);
+        FitAutoSizeColumn();
+        return result;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString hint = HintAt(index);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else // plain text: a file name like "<b>" must not turn into markup
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(hint, Qt::WhiteSpacePre),
+                               viewport(), visualRect(index));
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+QString TqimVirtualStringTree::HintAt(const QModelIndex& index) {
+    if (!index.isValid()) return {};
+    const QString hint = index.data(Qt::ToolTipRole).toString();
+    if (!hint.isEmpty()) return hint;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (itemDelegateForIndex(index)->sizeHint(option, index).width() <= option.rect.width()) return {};
+    return index.data(Qt::DisplayRole).toString();
+}
+
+void TqimVirtualStringTree::drawBranches(QPainter* painter, const QRect& rect,
+                                         const QModelIndex& index) const {
+    if (FShowTreeLines && (rootIsDecorated() || index.parent().isValid())) {
+        painter->save();
+        QPen pen(palette().color(QPalette::Mid));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        const int indent = indentation();
+        const int middleY = rect.center().y();
+        auto hasNextSibling = [](const QModelIndex& i) { return i.sibling(i.row() + 1, 0).isValid(); };
+        // The rightmost indent step belongs to the row itself, each step to its left to an ancestor.
+        int x = rect.right() + 1 - indent + indent / 2;
+        painter->drawLine(x, middleY, x + indent / 2, middleY);
+        painter->drawLine(x, rect.top(), x, hasNextSibling(index) ? rect.bottom() : middleY);
+        for (QModelIndex ancestor = index.parent(); ancestor.isValid() && x - indent >= rect.left();
+             ancestor = ancestor.parent()) {
+            x -= indent;
+            if (hasNextSibling(ancestor)) painter->drawLine(x, rect.top(), x, rect.bottom());
+        }
+        painter->restore();
+    }
+    QTreeView::drawBranches(painter, rect, index);
+}
+
 void TqimVirtualStringTree::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (IsJumpKey(event)) {
@@ -432,6 +469,7 @@ void TqimVirtualStringTree::keyReleaseEvent(QKeyEvent* event) {
     default:
         break;
     }
+    if (OnKeyUp) OnKeyUp(this, event);
     QTreeView::keyReleaseEvent(event);
 }
 
@@ -454,11 +492,6 @@ void TqimVirtualStringTree::paintEvent(QPaintEvent* event) {
     painter.drawText(viewport()->rect(), Qt::AlignCenter, FEmptyListMessage);
 }
 
-void TqimVirtualStringTree::SetEmptyListMessage(const QString& text) {
-    FEmptyListMessage = text;
-    viewport()->update();
-}
-
 void TqimVirtualStringTree::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
     UpdateLocateButtons();
@@ -474,8 +507,21 @@ void TqimVirtualStringTree::focusOutEvent(QFocusEvent* event) {
     UpdateLocateButtons();
 }
 
+void TqimVirtualStringTree::SetAlwaysSelectNode(bool aOn) {
+    FAlwaysSelectNode = aOn;
+    EnsureSelection();
+}
+
+void TqimVirtualStringTree::EnsureSelection() {
+    if (!FAlwaysSelectNode || selectionModel()->hasSelection()) return;
+    const QModelIndex current = currentIndex();
+    const QModelIndex row = current.isValid() ? current : FModel->index(0, 0);
+    if (row.isValid()) selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void TqimVirtualStringTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTreeView::selectionChanged(selected, deselected);
+    EnsureSelection();
     UpdateLocateButtons();
 }
 

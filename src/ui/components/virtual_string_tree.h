@@ -8,12 +8,29 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QTreeView>
+#include <array>
 #include <functional>
 #include <vector>
 
+class QMenu;
 
 namespace Ostwerk {
 
+class THighlightDelegate;
+
+// How a column appears in the header's column menu.
+enum class TAddPopupItemType { apNormal, apDisabled, apHidden };
+
+// Long operations of the tree; a cancel request for a running kind can be read by its loop.
+enum class TVTOperationKind {
+    okAutoFitColumns,
+    okGetMaxColumnWidth,
+    okSortNode,
+    okSortTree,
+    okExport,
+    okExpand
+};
+inline constexpr int OperationKindCount = 6;
 
 class TqimVirtualStringTree : public QTreeView {
     Q_OBJECT
@@ -24,11 +41,40 @@ public:
     using TNotifyEvent = std::function<void(TqimVirtualStringTree* sender)>;
     using TVTqimColumnProc = std::function<void(TqimVirtualTreeColumn* column)>;
     using TColumnVisibilityEvent = std::function<void(TqimVirtualStringTree* sender, int column, bool visible)>;
+    using THeaderClickEvent = std::function<void(TqimVirtualStringTree* sender, int column)>;
+    using THeaderAddPopupItemEvent =
+        std::function<void(TqimVirtualStringTree* sender, int column, TAddPopupItemType& cmd)>;
+    using TKeyEvent = std::function<void(TqimVirtualStringTree* sender, QKeyEvent* event)>;
 
     explicit TqimVirtualStringTree(QWidget* parent = nullptr);
     ~TqimVirtualStringTree() override;
 
     TqimTreeModel* Model() const { return FModel; }
+
+    // Bulk changes: painting pauses, added rows are announced and the nodes asked to be
+    // expanded are expanded once, when the outermost update ends.
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return FUpdateCount > 0; }
+    // Inside an update: announces the rows added so far and expands what was asked, so that the
+    // next steps (sorting, fitting, selecting) see them.
+    void FlushUpdate();
+    // Expands the node and all its ancestors; inside an update when the update ends.
+    void MakeExpanded(TNode node);
+
+    // Shown centred while the tree has no rows.
+    const QString& EmptyListMessage() const { return FEmptyListMessage; }
+    void SetEmptyListMessage(const QString& aMessage);
+    int DefaultNodeHeight() const;
+    void SetDefaultNodeHeight(int aHeight);
+    // A cell's text runs on over the empty cells to its right.
+    void SetAutoSpanColumns(bool aOn);
+    void SetShowTreeLines(bool aOn);
+    // With the option on, a tree with rows never stays without a selected row.
+    bool AlwaysSelectNode() const { return FAlwaysSelectNode; }
+    void SetAlwaysSelectNode(bool aOn);
+    // The hint of a cell: the owner's, else the cell's text when it does not fit, else empty.
+    QString HintAt(const QModelIndex& index);
 
     virtual TqimVirtualTreeColumn* AddMainColumn(const QString& aCaption, const QString& aHint, int aWidth,
                                                  int aMinWidth, const QString& aFieldname);
@@ -43,6 +89,22 @@ public:
     QString GetInvisibleColumns() const;
     void SetInvisibleColumns(const QString& aList);
 
+    // Column widths: no column gets narrower than its minimum width; with automatic resizing on,
+    // the auto-size column takes the width the other visible columns leave.
+    int AutoSizeIndex() const { return FAutoSizeIndex; }
+    void SetAutoSizeIndex(int column);
+    bool AutoResize() const { return FAutoResize; }
+    void SetAutoResize(bool aOn);
+    void SetColumnWidth(int column, int width);
+    // Every visible column as wide as its caption and contents, then the auto-size column fitted.
+    void AutoFitColumns();
+
+    // Right click on the header opens the column menu when on.
+    bool AutoColumnPopupMenu() const { return FAutoColumnPopupMenu; }
+    void SetAutoColumnPopupMenu(bool aOn) { FAutoColumnPopupMenu = aOn; }
+    // One checkable entry per column, as OnHeaderAddPopupItem lets it; toggling shows or hides.
+    QMenu* CreateColumnMenu(QWidget* parent);
+
     void DoFilter(const QString& aFilterText);
     void DoFilterCancel();
     void DoSearch(const QString& aSearchText, bool aBackward);
@@ -56,13 +118,20 @@ public:
     void SelectNodes(TNode StartNode, TNode EndNode, bool AddOnly);
     void SelectedAndFocused(TNode Node);
     void SortTree(int Column, Qt::SortOrder Direction);
+    // The column the tree is sorted by (-1: none) and the direction, as the header shows them.
+    int SortColumn() const { return FSortColumn; }
+    Qt::SortOrder SortDirection() const { return FSortDirection; }
+    void SetSortColumn(int Column, Qt::SortOrder Direction);
+    void StartOperation(TVTOperationKind OperationKind);
+    void EndOperation(TVTOperationKind OperationKind);
+    bool IsOperationRunning(TVTOperationKind OperationKind) const;
+    // Asks the running operation of that kind to stop; it reads OperationCanceled.
+    void CancelOperation(TVTOperationKind OperationKind);
+    bool OperationCanceled(TVTOperationKind OperationKind) const;
     void WaitCursor();
     void DefaultCursor();
     int CursorCount() const { return FCursorCount; }
     int GetScrollbarSize(bool aVertical) const;
-    // Shown in the middle of the tree while it has no rows.
-    const QString& EmptyListMessage() const { return FEmptyListMessage; }
-    void SetEmptyListMessage(const QString& text);
 
     TqimSearchBox* qimSearchBox() const { return FSearchBox; }
     void SetqimSearchBox(TqimSearchBox* box);
@@ -90,8 +159,15 @@ public:
     TVTqimAfterEvent qimOnAfterSearch;
     TNotifyEvent qimOnSearchCancel;
     TColumnVisibilityEvent OnColumnVisibilityChanged;
+    THeaderClickEvent OnHeaderClick;
+    THeaderAddPopupItemEvent OnHeaderAddPopupItem;
+    // Keys released that the tree did not consume itself.
+    TKeyEvent OnKeyUp;
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -112,6 +188,10 @@ private:
     void RestoreExpansion();
     void UpdateLocateButtons();
     void LocateClick(bool up);
+    void ConnectHeader();
+    void EnsureSelection();
+    void HeaderSectionResized(int column, int newSize);
+    void FitAutoSizeColumn();
 
     TqimTreeModel* FModel = nullptr;
     QPointer<TqimSearchBox> FSearchBox;
@@ -129,7 +209,20 @@ private:
     QPointer<QToolButton> FLocateButtonDown;
     int FCursorCount = 0;
     qint64 FLastPump = 0;
+    THighlightDelegate* FDelegate = nullptr;
     QString FEmptyListMessage = QStringLiteral("<wird geladen>");
+    bool FShowTreeLines = false;
+    bool FAlwaysSelectNode = false;
+    int FUpdateCount = 0;
+    std::vector<TNode> FPendingExpand;
+    int FSortColumn = -1;
+    Qt::SortOrder FSortDirection = Qt::AscendingOrder;
+    int FAutoSizeIndex = 0;
+    bool FAutoResize = true;
+    bool FFittingColumns = false;
+    bool FAutoColumnPopupMenu = false;
+    std::array<int, OperationKindCount> FOperationCount{};
+    std::array<bool, OperationKindCount> FOperationCanceled{};
 };
 
 // The 32-bit millisecond tick counter; differences are taken modulo 2^32.

@@ -4,11 +4,16 @@
 #include "engine/files_list.h"
 #include "settings/settings_defs.h"
 #include "ui/components/virtual_string_tree.h"
+
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QLabel;
+class QMenu;
 
 namespace Ostwerk {
 
@@ -19,9 +24,12 @@ class TResultView : public QObject {
 public:
     TResultView(TqimVirtualStringTree* aTree, TqimSearchBox* aSearchBox, TFilesList& aFiles,
                 TqimWaitBanner& aWaitBanner, QLabel* aFilesFiltered, QObject* parent = nullptr);
+    // Detaches from a tree that outlives the view.
+    ~TResultView() override;
 
     // Columns 2, 3, 11 and 12 only carry meaning with an include text.
     void SetSearchInclude(bool aIsSearchInclude);
+    bool IsSearchInclude() const { return FIsSearchInclude; }
     // Header clicks are ignored while this answers true.
     std::function<bool()> IsSearchRunning;
 
@@ -33,6 +41,9 @@ public:
     void ApplyColumnVisibility();
     void AutoSizeColumns(bool aForce);
     void Clear(); // the tree and its directory nodes
+    // The node a file of that path hangs under; directory nodes are made as needed.
+    TNode GetParentNode(const QString& aPath);
+    void AddFileNode(const RFile& aFile, int aFileIndex);
     void AddFileNodes(const std::vector<RFile>& aFiles, int aFirstIndex);
     void RefreshView(const QString& aFocused, const QStringList& aSelected, bool aFit, bool aRefilter, bool aSort);
 
@@ -44,6 +55,61 @@ public:
     void FilenamesToClipboard(bool aOnlySelected);
     QString NodeFilename(TNode aNode, bool aWithDirectories) const;
     QStringList NodeFilenames(bool aOnlySelected, bool aWithDirectories) const;
+
+    // What the tree shows in a cell and its hint.
+    QString GetText(TNode aNode, int aColumn) const;
+    QString GetHint(TNode aNode, int aColumn) const;
+
+    // The focused node in the file manager (a file selected in its folder), or a file with its
+    // program; without a focused node: a beep.
+    void OpenInExplorer();
+    void OpenWithDefault();
+    // The context menu for the selected nodes.
+    QMenu* CreateContextMenu(QWidget* parent);
+
+    // How files are started; an error text comes back, empty on success.
+    using TShellAction = std::function<QString(const QString& aName)>;
+    TShellAction OnOpenFile;
+    TShellAction OnShowInExplorer;
+    TShellAction OnOpenWith;
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+    struct RDirectory {
+        QString Directory;
+        int ImageIndex = -2; // -2 until the icon was looked up
+    };
+
+    TNode AddDirectoryNode(TNode aParent, const QString& aDirectory);
+    bool IsDirectory(TNode aNode) const;
+    QIcon GetIcon(TNode aNode, int aColumn);
+    TqimTreeModel::TCompareFunc PrepareCompare(int aColumn) const;
+    void HeaderClick(int aColumn);
+    void ColumnVisibilityChanged();
+    void TrackFocus();
+    void TrackSelection();
+    void KeyUp(QKeyEvent* aEvent);
+    void DblClick(const QModelIndex& aIndex, Qt::KeyboardModifiers aModifiers);
+    void ContextPopup(const QPoint& aPos);
+    void RestoreFocusAndSelection(const QString& aFocused, const QStringList& aSelected);
+    void SelectFirstLeaf();
+    void ReportShellError(const QString& aError) const;
+    void ConnectTreeEvents();
+
+    QPointer<TqimVirtualStringTree> FTree;
+    QPointer<TqimSearchBox> FSearchBox;
+    TFilesList& FFiles;
+    TqimWaitBanner& FWaitBanner;
+    QPointer<QLabel> FFilesFiltered;
+    bool FIsSearchInclude = false;
+    TViewType FViewType = TViewType::vtList;
+    std::vector<RDirectory> FDirectories;
+    QHash<QString, TNode> FPaths;
+    QString FLastFocusedFilename;
+    QStringList FLastSelectedFilenames;
+    bool FTracking = true;
 };
 
 } // namespace Ostwerk

@@ -1,0 +1,232 @@
+#include "ui/result/result_cells.h"
+
+#include "app/default_texts.h"
+
+#include <QLocale>
+
+namespace Ostwerk {
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\n"); // hints are shown as tool tips
+
+// Dates are formatted per cell of long lists: the locale's pieces are looked up once.
+struct RDateTexts {
+    QLocale Locale;
+    QChar Separator;
+    QStringList DayNames; // Monday first
+};
+
+const RDateTexts& DateTexts() {
+    thread_local RDateTexts texts{QLocale::c(), QChar(), {}};
+    const QLocale locale;
+    if (texts.DayNames.isEmpty() || texts.Locale != locale) {
+        texts.Locale = locale;
+        texts.Separator = QLatin1Char('/');
+        for (const QChar c : locale.dateFormat(QLocale::ShortFormat))
+            if (!c.isLetterOrNumber() && !c.isSpace() && c != QLatin1Char('\'')) {
+                texts.Separator = c;
+                break;
+            }
+        texts.DayNames.clear();
+        for (int day = 1; day <= 7; ++day)
+            texts.DayNames << locale.dayName(day, QLocale::LongFormat);
+    }
+    return texts;
+}
+
+void AppendDigits(QString& text, int value, int digits) {
+    text += QString::number(value).rightJustified(digits, QLatin1Char('0'));
+}
+
+QString DateText(const QDate& date, QChar separator) {
+    QString text;
+    text.reserve(10);
+    AppendDigits(text, date.day(), 2);
+    text += separator;
+    AppendDigits(text, date.month(), 2);
+    text += separator;
+    AppendDigits(text, date.year(), 4);
+    return text;
+}
+
+QString TimeText(const QTime& time, bool withSeconds) {
+    QString text;
+    text.reserve(8);
+    AppendDigits(text, time.hour(), 2);
+    text += QLatin1Char(':');
+    AppendDigits(text, time.minute(), 2);
+    if (withSeconds) {
+        text += QLatin1Char(':');
+        AppendDigits(text, time.second(), 2);
+    }
+    return text;
+}
+
+TDateTime FileTime(const RFile& file, int column) {
+    switch (column) {
+    case rsCreateTime:
+        return file.CreateTime;
+    case rsWriteTime:
+        return file.WriteTime;
+    default:
+        return file.AccessTime;
+    }
+}
+
+QString Number(qint64 value) {
+    return FormatNumber(0, double(value));
+}
+
+} // namespace
+
+QString FormatShortDateTime(TDateTime aValue) {
+    QDate date;
+    QTime time;
+    if (!DecodeDateTime(aValue, date, time)) return {};
+    return DateText(date, DateTexts().Separator) + QLatin1Char(' ') + TimeText(time, false);
+}
+
+QString FormatLongDateTime(TDateTime aValue) {
+    QDate date;
+    QTime time;
+    if (!DecodeDateTime(aValue, date, time)) return {};
+    const RDateTexts& texts = DateTexts();
+    return texts.DayNames[date.dayOfWeek() - 1] + QStringLiteral(", ") + DateText(date, texts.Separator) +
+           QStringLiteral(", ") + TimeText(time, true) + QStringLiteral(" Uhr");
+}
+
+int FoundRowsCount(const QString& aFoundRows) {
+    int count = 0;
+    bool inItem = false;
+    for (const QChar c : aFoundRows) {
+        const bool separator = c == QLatin1Char(';') || c == QLatin1Char(',');
+        if (!separator && !inItem) ++count;
+        inItem = !separator;
+    }
+    return count;
+}
+
+QStringList SplitQuotedList(const QString& aText) {
+    QStringList items;
+    if (aText.isEmpty()) return items;
+    const qsizetype n = aText.size();
+    qsizetype i = 0;
+    while (true) {
+        QString item;
+        if (aText[i] == QLatin1Char('"')) {
+            for (++i; i < n; ++i) {
+                if (aText[i] != QLatin1Char('"')) {
+                    item += aText[i];
+                } else if (i + 1 < n && aText[i + 1] == QLatin1Char('"')) {
+                    item += QLatin1Char('"');
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+        }
+        // Unquoted text, or whatever follows a closing quote, runs to the next comma.
+        const qsizetype comma = aText.indexOf(QLatin1Char(','), i);
+        const qsizetype end = comma < 0 ? n : comma;
+        item += QStringView(aText).mid(i, end - i);
+        items << item;
+        if (comma < 0) break;
+        i = comma + 1;
+        if (i == n) {
+            items << QString();
+            break;
+        }
+    }
+    return items;
+}
+
+QString FoundRowsHint(const RFile& aFile) {
+    const QStringList numbers = SplitQuotedList(aFile.FoundRows);
+    const QStringList texts = SplitQuotedList(aFile.FoundRowsTexts);
+    QString hint = QStringLiteral("Zeilen:") + LineBreak + LineBreak;
+    for (qsizetype i = 0; i < numbers.size() && i < MaxHintRows; ++i) {
+        // Doubled blanks keep the numbers roughly aligned in a proportional font.
+        QString line =
+            numbers[i].rightJustified(5, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("  "));
+        if (i < texts.size()) {
+            QString text = texts[i].trimmed();
+            if (text.size() > MaxHintRowLength) text = text.left(MaxHintRowLength) + QStringLiteral("...");
+            line += QStringLiteral(":  ") + text;
+        }
+        hint += line + LineBreak;
+    }
+    if (numbers.size() > MaxHintRows) hint = hint.trimmed() + LineBreak + QStringLiteral("(...)");
+    return hint;
+}
+
+QString CellText(const RFile& aFile, int aColumn) {
+    switch (aColumn) {
+    case rsFile:
+        return aFile.Filename;
+    case rsFileAlt:
+        return aFile.AlternateName;
+    case rsFound:
+        return Number(aFile.Found);
+    case rsFoundRows:
+        return Number(FoundRowsCount(aFile.FoundRows));
+    case rsSize:
+        return FormatSizeShell(false, true, quint64(std::max<qint64>(aFile.Size, 0)));
+    case rsCreateTime:
+    case rsWriteTime:
+    case rsAccessTime:
+        return FormatShortDateTime(FileTime(aFile, aColumn));
+    case rsAttr:
+        return aFile.AttrStringShort();
+    case rsExtension:
+        return aFile.Extension;
+    case rsFiletype:
+        return aFile.TypeName;
+    case rsEncodingName:
+        return aFile.EncodingName();
+    case rsEncodingMIME:
+        return aFile.MIMEName();
+    case rsSymLink:
+        return aFile.SymLink.isEmpty() ? QStringLiteral("-") : aFile.SymLink;
+    case rsPath:
+        return aFile.Path;
+    default:
+        return {};
+    }
+}
+
+QString CellHint(const RFile& aFile, int aColumn) {
+    switch (aColumn) {
+    case rsFile:
+        return aFile.PathFileName() + LineBreak + LineBreak +
+               QStringLiteral("(mit <Enter> oder Doppelklick im Dateimanager öffnen, mit <Shift+Enter> im "
+                              "Standardeditor öffnen)") +
+               LineBreak +
+               QStringLiteral(
+                   "(mit <Alt+F> zum Filtertext springen, mit <Strg+F> zum Suchtext springen, mit <Esc> "
+                   "Suche deaktivieren)");
+    case rsFound:
+        return QStringLiteral("Anzahl Fundstellen");
+    case rsFoundRows:
+        return FoundRowsHint(aFile);
+    case rsSize:
+        return Number(aFile.Size) + QStringLiteral(" Byte");
+    case rsCreateTime:
+    case rsWriteTime:
+    case rsAccessTime:
+        return FormatLongDateTime(FileTime(aFile, aColumn));
+    case rsAttr:
+        return aFile.AttrStringLong();
+    case rsEncodingName:
+        return aFile.EncodingHint();
+    case rsEncodingMIME:
+        return aFile.MIMEHint();
+    case rsSymLink:
+        return aFile.SymLink.isEmpty() ? QStringLiteral("(keine)") : aFile.SymLink;
+    default: // the texts of the other columns are their own hints
+        return CellText(aFile, aColumn);
+    }
+}
+
+} // namespace Ostwerk

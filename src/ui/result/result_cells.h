@@ -1,0 +1,29 @@
+#pragma once
+// Display texts and hints of the result columns, computed from one file record.
+#include "engine/search_types.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Ostwerk {
+
+// Columns 0 to 14; other columns give an empty text.
+QString CellText(const RFile& aFile, int aColumn);
+QString CellHint(const RFile& aFile, int aColumn);
+
+// The hint of the line column: at most 20 lines, each with its number and text.
+QString FoundRowsHint(const RFile& aFile);
+inline constexpr int MaxHintRows = 20;
+inline constexpr int MaxHintRowLength = 250;
+
+// Number of line numbers in FoundRows (split at ";" and ",", empty pieces dropped).
+int FoundRowsCount(const QString& aFoundRows);
+// A comma-delimited list whose items may be enclosed in double quotes (inner quotes doubled).
+QStringList SplitQuotedList(const QString& aText);
+
+// "dd/mm/yyyy hh:nn" and "dddd, dd/mm/yyyy, hh:nn:ss Uhr", the "/" being the locale's date
+// separator; a time that is not set (0) gives an empty text.
+QString FormatShortDateTime(TDateTime aValue);
+QString FormatLongDateTime(TDateTime aValue);
+
+} // namespace Ostwerk

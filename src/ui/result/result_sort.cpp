@@ -1,0 +1,224 @@
+#include "ui/result/result_sort.h"
+
+#include "platform/file_utils.h"
+#include "ui/result/result_cells.h"
+#include "ui/result/result_columns.h"
+#include "ui/result/result_paths.h"
+
+#include <QCollator>
+#include <QHash>
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace Ostwerk {
+
+namespace {
+
+struct RNodeKey {
+    bool IsDirectory = false;
+    qint64 Value = 0; // the column's value, or the rank of its text
+    int Tie = 0;      // rank of the file name ignoring case
+};
+
+enum class TTextOrder { toIgnoreCase, toExact, toPath, toName };
+
+// Ranks of texts: texts equal in the order's sense share a rank, ranks follow the order. Texts
+// are collated through sort keys, one per text; slow path comparisons run once per distinct path.
+class TTextRanks {
+public:
+    explicit TTextRanks(TTextOrder order) : FOrder(order) {
+        FIgnoreCase.setCaseSensitivity(Qt::CaseInsensitive);
+        FWithCase.setCaseSensitivity(Qt::CaseSensitive);
+    }
+
+    // An id, to be turned into a rank by Ranks().
+    int Add(const QString& text) {
+        // Files come directory by directory, so neighbours often share a text.
+        if (!FTexts.empty() && FTexts.back() == text) return int(FTexts.size()) - 1;
+        if (FOrder == TTextOrder::toPath) { // costly to compare: each distinct path once
+            const auto it = FIds.constFind(text);
+            if (it != FIds.constEnd()) return it.value();
+            FIds.insert(text, int(FTexts.size()));
+        }
+        FTexts.push_back(text);
+        return int(FTexts.size()) - 1;
+    }
+
+    // Rank of each id, in id order.
+    std::vector<int> Ranks() const {
+        switch (FOrder) {
+        case TTextOrder::toPath:
+            return RanksBy(
+                [this](int a, int b) { return ComparePaths(FTexts[size_t(a)], FTexts[size_t(b)]); });
+        case TTextOrder::toExact:
+            return RanksBy([this](int a, int b) { return FTexts[size_t(a)].compare(FTexts[size_t(b)]); });
+        case TTextOrder::toIgnoreCase:
+        case TTextOrder::toName:
+            break;
+        }
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(FTexts.size());
+        for (const QString& text : FTexts)
+            keys.push_back(FIgnoreCase.sortKey(text));
+        if (FOrder == TTextOrder::toIgnoreCase)
+            return RanksBy([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]); });
+        // A name is a path of one piece: equal ignoring case, then by case, then by code units.
+        return RanksBy([&](int a, int b) {
+            if (const int c = keys[size_t(a)].compare(keys[size_t(b)])) return c;
+            if (const int c = FWithCase.compare(FTexts[size_t(a)], FTexts[size_t(b)])) return c;
+            return FTexts[size_t(a)].compare(FTexts[size_t(b)]);
+        });
+    }
+
+private:
+    template <typename TCompare> std::vector<int> RanksBy(const TCompare& compare) const {
+        const size_t n = FTexts.size();
+        std::vector<int> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+        std::vector<int> ranks(n);
+        int rank = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (i > 0 && compare(order[i - 1], order[i]) != 0) ++rank;
+            ranks[size_t(order[i])] = rank;
+        }
+        return ranks;
+    }
+
+    TTextOrder FOrder;
+    QCollator FIgnoreCase;
+    QCollator FWithCase;
+    QHash<QString, int> FIds;
+    std::vector<QString> FTexts;
+};
+
+// Doubles as integers of the same order.
+qint64 TimeKey(double value) {
+    const auto bits = std::bit_cast<qint64>(value);
+    return bits < 0 ? bits ^ std::numeric_limits<qint64>::max() : bits;
+}
+
+TTextOrder TextOrderOf(int column) {
+    switch (column) {
+    case rsFile:
+        return TTextOrder::toName;
+    case rsEncodingName:
+    case rsEncodingMIME:
+        return TTextOrder::toExact;
+    case rsPath:
+        return TTextOrder::toPath;
+    default:
+        return TTextOrder::toIgnoreCase;
+    }
+}
+
+const QString& FileText(const RFile& file, int column, QString& buffer) {
+    switch (column) {
+    case rsFile:
+        return file.Filename;
+    case rsFileAlt:
+        return file.AlternateName;
+    case rsExtension:
+        return file.Extension;
+    case rsFiletype:
+        return file.TypeName;
+    case rsSymLink:
+        return file.SymLink;
+    case rsPath:
+        return file.Path;
+    case rsEncodingName:
+        return buffer = file.EncodingName();
+    case rsEncodingMIME:
+        return buffer = file.MIMEName();
+    default:
+        return buffer = QString();
+    }
+}
+
+// The numeric value of a file in a numeric column; false for the text columns.
+bool FileNumber(const RFile& file, int column, qint64& value) {
+    switch (column) {
+    case rsFound:
+        value = file.Found;
+        return true;
+    case rsFoundRows:
+        value = FoundRowsCount(file.FoundRows);
+        return true;
+    case rsSize:
+        value = file.Size;
+        return true;
+    case rsCreateTime:
+        value = TimeKey(file.CreateTime);
+        return true;
+    case rsWriteTime:
+        value = TimeKey(file.WriteTime);
+        return true;
+    case rsAccessTime:
+        value = TimeKey(file.AccessTime);
+        return true;
+    case rsAttr:
+        value = file.Attr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Sign(qint64 a, qint64 b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+} // namespace
+
+TqimTreeModel::TCompareFunc PrepareResultCompare(const RResultSortInput& aInput, int aColumn) {
+    const TqimTreeModel& model = aInput.Model;
+    const int count = model.NodeCount();
+    auto keys = std::make_shared<std::vector<RNodeKey>>(size_t(count));
+    const bool fileColumn = aColumn >= 0 && aColumn < ResultFileColumnCount;
+
+    TTextRanks values(TextOrderOf(aColumn));
+    TTextRanks names(TTextOrder::toIgnoreCase);
+    TTextRanks directories(aInput.DirectoriesAsPaths ? TTextOrder::toPath : TTextOrder::toIgnoreCase);
+    std::vector<int> valueIds(size_t(count), -1);
+    std::vector<int> nameIds(size_t(count), -1);
+    std::vector<int> directoryIds(size_t(count), -1);
+    QString buffer;
+    for (TNode node = 0; node < count; ++node) {
+        RNodeKey& key = (*keys)[size_t(node)];
+        const int index = model.NodeIndex(node);
+        if (model.NodeType(node) == ntDirectory) {
+            key.IsDirectory = true;
+            if (aColumn == rsFile) directoryIds[size_t(node)] = directories.Add(aInput.DirectoryText(index));
+            continue;
+        }
+        if (index < 0 || size_t(index) >= aInput.Files.size()) continue; // no record: sorts as empty
+        const RFile& file = aInput.Files[size_t(index)];
+        if (aColumn != rsFile) nameIds[size_t(node)] = names.Add(file.Filename); // the tie-break
+        if (!fileColumn || FileNumber(file, aColumn, key.Value)) continue;
+        valueIds[size_t(node)] = values.Add(FileText(file, aColumn, buffer));
+    }
+    const std::vector<int> valueRanks = values.Ranks();
+    const std::vector<int> nameRanks = names.Ranks();
+    const std::vector<int> directoryRanks = directories.Ranks();
+    for (size_t node = 0; node < size_t(count); ++node) {
+        RNodeKey& key = (*keys)[node];
+        if (directoryIds[node] >= 0) key.Value = directoryRanks[size_t(directoryIds[node])];
+        if (valueIds[node] >= 0) key.Value = valueRanks[size_t(valueIds[node])];
+        if (nameIds[node] >= 0) key.Tie = nameRanks[size_t(nameIds[node])];
+    }
+
+    return [keys](TNode a, TNode b, int column) {
+        const RNodeKey& ka = (*keys)[size_t(a)];
+        const RNodeKey& kb = (*keys)[size_t(b)];
+        if (ka.IsDirectory != kb.IsDirectory) return ka.IsDirectory ? -1 : 1;
+        const int order = Sign(ka.Value, kb.Value);
+        if (order != 0 || ka.IsDirectory || column == rsFile) return order;
+        return Sign(ka.Tie, kb.Tie);
+    };
+}
+
+} // namespace Ostwerk

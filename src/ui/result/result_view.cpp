@@ -1,0 +1,444 @@
+#include "ui/result/result_view.h"
+
+#include "app/default_texts.h"
+#include "app/gui/shell.h"
+#include "app/gui/system_image_list.h"
+#include "engine/file_type_cache.h"
+#include "ui/result/open_with.h"
+#include "ui/result/result_cells.h"
+#include "ui/result/result_columns.h"
+#include "ui/result/result_files_lock.h"
+#include "ui/result/result_paths.h"
+#include "ui/result/result_sort.h"
+#include "ui/result/wait_banner.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSet>
+
+namespace Ostwerk {
+
+namespace {
+
+QString Number(qint64 value) {
+    return FormatNumber(0, double(value));
+}
+
+} // namespace
+
+TResultView::TResultView(TqimVirtualStringTree* aTree, TqimSearchBox* aSearchBox, TFilesList& aFiles,
+                         TqimWaitBanner& aWaitBanner, QLabel* aFilesFiltered, QObject* parent)
+    : QObject(parent), OnOpenFile([](const QString& name) { return OpenFile(name); }),
+      OnShowInExplorer([](const QString& name) { return ShowInExplorer(name); }),
+      OnOpenWith([](const QString& name) { return OpenWithChooser(name); }), FTree(aTree),
+      FSearchBox(aSearchBox), FFiles(aFiles), FWaitBanner(aWaitBanner), FFilesFiltered(aFilesFiltered),
+      FViewType(GetViewType()) {
+    TqimTreeModel* model = FTree->Model();
+    model->OnGetText = [this](TNode node, int column) { return GetText(node, column); };
+    model->OnGetHint = [this](TNode node, int column) { return GetHint(node, column); };
+    model->OnGetIcon = [this](TNode node, int column) { return GetIcon(node, column); };
+    model->OnPrepareCompare = [this](int column) { return PrepareCompare(column); };
+    model->OnPaintText = [this](TNode node, int, QFont& font) {
+        if (FViewType != TViewType::vtList && IsDirectory(node)) font.setBold(true);
+    };
+    ConnectTreeEvents();
+}
+
+TResultView::~TResultView() {
+    if (!FTree) return;
+    TqimTreeModel* model = FTree->Model();
+    model->OnGetText = nullptr;
+    model->OnGetHint = nullptr;
+    model->OnGetIcon = nullptr;
+    model->OnPrepareCompare = nullptr;
+    model->OnPaintText = nullptr;
+    FTree->OnHeaderClick = nullptr;
+    FTree->OnHeaderAddPopupItem = nullptr;
+    FTree->OnColumnVisibilityChanged = nullptr;
+    FTree->OnKeyUp = nullptr;
+    FTree->qimOnBeforeFilter = nullptr;
+    FTree->qimOnAfterFilter = nullptr;
+    FTree->qimOnFilterCancel = nullptr;
+    FTree->qimOnBeforeSearch = nullptr;
+    FTree->qimOnAfterSearch = nullptr;
+}
+
+void TResultView::ConnectTreeEvents() {
+    FTree->OnHeaderClick = [this](TqimVirtualStringTree*, int column) { HeaderClick(column); };
+    FTree->OnHeaderAddPopupItem = [this](TqimVirtualStringTree*, int column, TAddPopupItemType& cmd) {
+        if (column == rsFile)
+            cmd = TAddPopupItemType::apDisabled; // the names always stay
+        else if (!FIsSearchInclude && IsSearchTextColumn(column))
+            cmd = TAddPopupItemType::apHidden;
+    };
+    FTree->OnColumnVisibilityChanged = [this](TqimVirtualStringTree*, int, bool) {
+        ColumnVisibilityChanged();
+    };
+    FTree->OnKeyUp = [this](TqimVirtualStringTree*, QKeyEvent* event) { KeyUp(event); };
+    FTree->viewport()->installEventFilter(this);
+    FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ContextPopup(pos); });
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { TrackFocus(); });
+    connect(FTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { TrackSelection(); });
+
+    FTree->qimOnBeforeFilter = [this](TqimVirtualStringTree*, QString&) {
+        if (FFilesFiltered) FFilesFiltered->clear();
+        FWaitBanner.ShowWait(QStringLiteral("Filtern..."));
+    };
+    FTree->qimOnAfterFilter = [this](TqimVirtualStringTree* tree, quint32 milliseconds) {
+        FWaitBanner.CloseWait();
+        if (!FFilesFiltered) return;
+        if (!tree->qimFiltered()) {
+            FFilesFiltered->clear();
+            return;
+        }
+        const quint32 count = tree->qimFilterCount();
+        FFilesFiltered->setText(QStringLiteral("(gefiltert: ") + Number(count) +
+                                (count == 1 ? QStringLiteral(" Datei - ") : QStringLiteral(" Dateien - ")) +
+                                FormatNumber(3, milliseconds / 1000.0) + QStringLiteral(" Sekunden)"));
+    };
+    FTree->qimOnFilterCancel = [this](TqimVirtualStringTree*) {
+        if (FFilesFiltered) FFilesFiltered->clear();
+    };
+    FTree->qimOnBeforeSearch = [this](TqimVirtualStringTree*, QString&) {
+        FWaitBanner.ShowWait(QStringLiteral("Suchen..."));
+    };
+    FTree->qimOnAfterSearch = [this](TqimVirtualStringTree*, quint32) { FWaitBanner.CloseWait(); };
+}
+
+void TResultView::SetSearchInclude(bool aIsSearchInclude) {
+    FIsSearchInclude = aIsSearchInclude;
+}
+
+TViewType TResultView::ViewType() const {
+    return FViewType;
+}
+
+void TResultView::InitColumns() {
+    const auto visibilityHandler = std::exchange(FTree->OnColumnVisibilityChanged, nullptr);
+    const auto restoreHandler = qScopeGuard([&] { FTree->OnColumnVisibilityChanged = visibilityHandler; });
+    if (FSearchBox) FSearchBox->setEnabled(false);
+    FTree->setIndentation(10);
+    FTree->SetDefaultNodeHeight(24);
+    FTree->SetAutoResize(false);
+    FTree->SetAutoColumnPopupMenu(true);
+    FTree->header()->setSectionsClickable(true);
+    const auto& columns = ResultColumns();
+    for (int i = 0; i < ResultFileColumnCount; ++i) {
+        const RColumn& def = columns[size_t(i)].Column;
+        TqimVirtualTreeColumn* column =
+            i == 0 ? FTree->AddMainColumn(def.Caption, def.Hint, def.Width, def.MinWidth, def.Fieldname)
+                   : FTree->AddOtherColumn(def.Caption, def.Hint, def.Width, def.MinWidth, def.Fieldname);
+        column->Options.Bits = (column->Options.Bits | def.IncludeOptions.Bits) & ~def.ExcludeOptions.Bits;
+        column->Alignment = def.Alignment;
+        column->CaptionAlignment = def.CaptionAlignment;
+        if (!columns[size_t(i)].VisibleAtFirst) FTree->SetColumnVisible(i, false);
+    }
+    const RColumn& counter = columns[CounterColumn].Column;
+    FTree->AddCounterColumn(counter.Caption, counter.Hint, counter.Width, counter.Fieldname);
+    emit FTree->Model()->headerDataChanged(Qt::Horizontal, 0, ResultColumnCount - 1);
+    FTree->SetSortColumn(-1, Qt::AscendingOrder);
+    FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void TResultView::ApplyColumnVisibility() {
+    const auto visibilityHandler = std::exchange(FTree->OnColumnVisibilityChanged, nullptr);
+    const auto restoreHandler = qScopeGuard([&] { FTree->OnColumnVisibilityChanged = visibilityHandler; });
+    FTree->SetAutoResize(false);
+    for (int column = 0; column < ResultColumnCount; ++column)
+        FTree->SetColumnVisible(column, true);
+    FTree->SetInvisibleColumns(GetInvisibleColumns(FViewType, !FIsSearchInclude));
+    const bool grouped = FViewType != TViewType::vtList;
+    FTree->setRootIsDecorated(grouped);
+    FTree->SetAutoSpanColumns(grouped);
+    FTree->SetShowTreeLines(FViewType == TViewType::vtTree);
+    if (!FIsSearchInclude)
+        for (int column = 0; column < ResultFileColumnCount; ++column)
+            if (IsSearchTextColumn(column)) FTree->SetColumnVisible(column, false);
+    AutoSizeColumns(false);
+    FTree->SetAutoResize(true);
+}
+
+void TResultView::AutoSizeColumns(bool aForce) {
+    const int fill =
+        FViewType == TViewType::vtList && FTree->IsColumnVisible(rsPath) ? int(rsPath) : int(rsFile);
+    const auto& columns = ResultColumns();
+    for (int column = 0; column < ResultFileColumnCount; ++column)
+        if (column != fill && FTree->IsColumnVisible(column))
+            FTree->SetColumnWidth(column, columns[size_t(column)].Column.Width);
+    const bool changed = FTree->AutoSizeIndex() != fill;
+    FTree->SetAutoSizeIndex(fill);
+    if (aForce || changed) FTree->AutoFitColumns();
+}
+
+void TResultView::ColumnVisibilityChanged() {
+    SetInvisibleColumns(FViewType, !FIsSearchInclude, FTree->GetInvisibleColumns());
+    AutoSizeColumns(true);
+}
+
+void TResultView::Clear() {
+    FTree->Model()->Clear();
+    FPaths.clear();
+    FDirectories.clear();
+}
+
+TNode TResultView::AddDirectoryNode(TNode aParent, const QString& aDirectory) {
+    FDirectories.push_back({aDirectory, -2});
+    const TNode node = FTree->Model()->AddNode(aParent, int(FDirectories.size()) - 1, ntDirectory);
+    FPaths.insert(aDirectory, node);
+    return node;
+}
+
+TNode TResultView::GetParentNode(const QString& aPath) {
+    if (FViewType == TViewType::vtList) return NoNode;
+    const auto known = FPaths.constFind(aPath);
+    if (known != FPaths.constEnd()) return known.value();
+    if (FViewType == TViewType::vtFlat) return AddDirectoryNode(NoNode, aPath);
+    if (aPath.isEmpty()) return NoNode;
+    const QString parentPath = ParentDirectory(aPath);
+    const TNode parent = parentPath.isEmpty() ? NoNode : GetParentNode(parentPath);
+    return AddDirectoryNode(parent, aPath);
+}
+
+void TResultView::AddFileNode(const RFile& aFile, int aFileIndex) {
+    const TNode parent = GetParentNode(aFile.Path);
+    FTree->Model()->AddNode(parent, aFileIndex, ntFile);
+    if (parent != NoNode) FTree->MakeExpanded(parent);
+}
+
+void TResultView::AddFileNodes(const std::vector<RFile>& aFiles, int aFirstIndex) {
+    FTree->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { FTree->EndUpdate(); });
+    // Files arrive directory by directory: most share the parent of the one before.
+    const QString* lastPath = nullptr;
+    TNode parent = NoNode;
+    for (size_t k = 0; k < aFiles.size(); ++k) {
+        const RFile& file = aFiles[k];
+        if (!lastPath || *lastPath != file.Path) {
+            parent = GetParentNode(file.Path);
+            lastPath = &file.Path;
+            if (parent != NoNode) FTree->MakeExpanded(parent);
+        }
+        FTree->Model()->AddNode(parent, aFirstIndex + int(k), ntFile);
+    }
+}
+
+bool TResultView::IsDirectory(TNode aNode) const {
+    return FTree->Model()->NodeType(aNode) == ntDirectory;
+}
+
+QString TResultView::GetText(TNode aNode, int aColumn) const {
+    const TqimTreeModel* model = FTree->Model();
+    if (aColumn == CounterColumn)
+        return model->HasChildren(aNode) ? Number(qint64(model->Children(aNode).size())) : QString();
+    if (IsDirectory(aNode)) {
+        if (aColumn != rsFile) return {};
+        const QString& directory = FDirectories[size_t(model->NodeIndex(aNode))].Directory;
+        return FViewType == TViewType::vtTree ? DirectoryCaption(directory) : directory;
+    }
+    const TLockedFiles files(FFiles);
+    const RFile* file = files.At(model->NodeIndex(aNode));
+    return file ? CellText(*file, aColumn) : QString();
+}
+
+QString TResultView::GetHint(TNode aNode, int aColumn) const {
+    if (aColumn == CounterColumn) return GetText(aNode, aColumn);
+    if (IsDirectory(aNode))
+        return aColumn == rsFile ? FDirectories[size_t(FTree->Model()->NodeIndex(aNode))].Directory
+                                 : QString();
+    const TLockedFiles files(FFiles);
+    const RFile* file = files.At(FTree->Model()->NodeIndex(aNode));
+    return file ? CellHint(*file, aColumn) : QString();
+}
+
+QIcon TResultView::GetIcon(TNode aNode, int aColumn) {
+    if (aColumn != rsFile) return {};
+    int imageIndex = -1;
+    if (IsDirectory(aNode)) {
+        RDirectory& directory = FDirectories[size_t(FTree->Model()->NodeIndex(aNode))];
+        if (directory.ImageIndex == -2) { // looked up once, on first paint
+            RFileInfo info;
+            GetFolderTypeInfo(directory.Directory, info);
+            directory.ImageIndex = info.ImageIndex;
+        }
+        imageIndex = directory.ImageIndex;
+    } else {
+        const TLockedFiles files(FFiles);
+        if (const RFile* file = files.At(FTree->Model()->NodeIndex(aNode))) imageIndex = file->ImageIndex;
+    }
+    return GetSystemImageList().Icon(imageIndex);
+}
+
+TqimTreeModel::TCompareFunc TResultView::PrepareCompare(int aColumn) const {
+    const TLockedFiles files(FFiles);
+    const RResultSortInput input{*FTree->Model(), files.Items(),
+                                 [this](int index) { return FDirectories[size_t(index)].Directory; },
+                                 FViewType == TViewType::vtFlat};
+    return PrepareResultCompare(input, aColumn);
+}
+
+void TResultView::HeaderClick(int aColumn) {
+    if (IsSearchRunning && IsSearchRunning()) return;
+    if (aColumn < 0 || aColumn >= ResultFileColumnCount) return;
+    const Qt::SortOrder direction =
+        aColumn == FTree->SortColumn() && FTree->SortDirection() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                       : Qt::AscendingOrder;
+    const TWaitBannerGuard banner(FWaitBanner, QStringLiteral("Sortieren..."));
+    FTree->SortTree(aColumn, direction);
+}
+
+void TResultView::RefreshView(const QString& aFocused, const QStringList& aSelected, bool aFit,
+                              bool aRefilter, bool aSort) {
+    FTree->FlushUpdate(); // the nodes of the running bracket take part
+    // The selection is rebuilt from names: no row may be selected on the way.
+    const bool alwaysSelect = FTree->AlwaysSelectNode();
+    FTree->SetAlwaysSelectNode(false);
+    const auto restoreOption =
+        qScopeGuard([this, alwaysSelect] { FTree->SetAlwaysSelectNode(alwaysSelect); });
+    FTree->clearSelection();
+    if (aSort)
+        FTree->SortTree(FViewType == TViewType::vtList ? int(rsPath) : int(rsFile), Qt::AscendingOrder);
+    if (aRefilter && FTree->qimFiltered()) FTree->DoFilter(FTree->qimFilterText());
+    if (aFit) FTree->AutoFitColumns();
+    if (!aFocused.isEmpty() || !aSelected.isEmpty())
+        RestoreFocusAndSelection(aFocused, aSelected);
+    else
+        SelectFirstLeaf();
+}
+
+void TResultView::RestoreFocusAndSelection(const QString& aFocused, const QStringList& aSelected) {
+    FTree->clearSelection();
+    QSet<QString> wanted;
+    for (const QString& name : aSelected)
+        wanted.insert(name.toCaseFolded());
+    const TqimTreeModel* model = FTree->Model();
+    TNode focused = NoNode;
+    TNode firstSelected = NoNode;
+    int selectedCount = 0;
+    QItemSelection selection;
+    QModelIndex rangeStart;
+    QModelIndex rangeEnd;
+    auto addToRange = [&](const QModelIndex& index) {
+        // Neighbouring rows make one range, so a large selection stays a few ranges.
+        if (rangeEnd.isValid() && index.parent() == rangeEnd.parent() && index.row() == rangeEnd.row() + 1) {
+            rangeEnd = index;
+            return;
+        }
+        if (rangeStart.isValid()) selection.select(rangeStart, rangeEnd);
+        rangeStart = rangeEnd = index;
+    };
+    {
+        const TLockedFiles files(FFiles);
+        for (TNode node = model->First(); node != NoNode; node = model->Next(node)) {
+            if (model->IsHidden(node)) continue;
+            QString name;
+            if (IsDirectory(node))
+                name = FDirectories[size_t(model->NodeIndex(node))].Directory;
+            else if (const RFile* file = files.At(model->NodeIndex(node)))
+                name = file->PathFileName();
+            if (name.isEmpty()) continue;
+            const bool isFocused = focused == NoNode && name == aFocused;
+            const bool isSelected = wanted.remove(name.toCaseFolded());
+            if (isFocused) focused = node;
+            if (isFocused || isSelected) {
+                addToRange(model->IndexOf(node));
+                if (firstSelected == NoNode) firstSelected = node;
+                ++selectedCount;
+            }
+            if ((focused != NoNode || aFocused.isEmpty()) && wanted.isEmpty()) break;
+        }
+    }
+    if (rangeStart.isValid()) selection.select(rangeStart, rangeEnd);
+    FTree->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (focused != NoNode)
+        FTree->selectionModel()->setCurrentIndex(model->IndexOf(focused), QItemSelectionModel::NoUpdate);
+    const TNode shown = selectedCount < 2 && focused != NoNode ? focused : firstSelected;
+    if (shown != NoNode) FTree->scrollTo(model->IndexOf(shown));
+}
+
+void TResultView::SelectFirstLeaf() {
+    const TqimTreeModel* model = FTree->Model();
+    QModelIndex index = model->index(0, 0);
+    while (index.isValid() && model->rowCount(index) > 0)
+        index = model->index(0, 0, index);
+    if (index.isValid()) FTree->SelectedAndFocused(model->NodeOf(index));
+}
+
+const QString& TResultView::LastFocusedFilename() const {
+    return FLastFocusedFilename;
+}
+
+const QStringList& TResultView::LastSelectedFilenames() const {
+    return FLastSelectedFilenames;
+}
+
+void TResultView::SetTracking(bool aOn) {
+    FTracking = aOn;
+}
+
+void TResultView::TrackFocus() {
+    if (FTracking) FLastFocusedFilename = NodeFilename(FTree->FocusedNode(), true);
+}
+
+void TResultView::TrackSelection() {
+    if (FTracking) FLastSelectedFilenames = NodeFilenames(true, true);
+}
+
+QString TResultView::NodeFilename(TNode aNode, bool aWithDirectories) const {
+    if (!FTree->Model()->IsValid(aNode)) return {};
+    if (IsDirectory(aNode))
+        return aWithDirectories ? FDirectories[size_t(FTree->Model()->NodeIndex(aNode))].Directory
+                                : QString();
+    const TLockedFiles files(FFiles);
+    const RFile* file = files.At(FTree->Model()->NodeIndex(aNode));
+    return file ? file->PathFileName() : QString();
+}
+
+QStringList TResultView::NodeFilenames(bool aOnlySelected, bool aWithDirectories) const {
+    std::vector<TNode> nodes;
+    const TqimTreeModel* model = FTree->Model();
+    if (aOnlySelected)
+        nodes = FTree->GetSelectedNodes();
+    else
+        for (TNode node = model->First(); node != NoNode; node = model->Next(node))
+            if (!model->IsHidden(node)) nodes.push_back(node);
+    QStringList names;
+    const TLockedFiles files(FFiles); // one lock for the whole walk
+    for (TNode node : nodes) {
+        const QString name = NodeFilename(node, aWithDirectories);
+        if (!name.isEmpty()) names << name;
+    }
+    return names;
+}
+
+void TResultView::SetViewType(TViewType aViewType) {
+    if (aViewType == FViewType) return;
+    FViewType = aViewType;
+    Ostwerk::SetViewType(aViewType);
+    FWaitBanner.ShowWait(QStringLiteral("Ansicht einrichten..."));
+    FTree->WaitCursor();
+    FTree->BeginUpdate();
+    const auto end = qScopeGuard([this] {
+        FTree->EndUpdate();
+        FTree->DefaultCursor();
+        FWaitBanner.CloseWait();
+        FTree->setFocus();
+    });
+    const QString focused = NodeFilename(FTree->FocusedNode(), true);
+    const QStringList selected = NodeFilenames(true, true);
+    Clear();
+    ApplyColumnVisibility();
+    std::vector<RFile> files;
+    {
+        const TLockedFiles locked(FFiles);
+        files = locked.Items();
+    }
+    AddFileNodes(files, 0);
+    RefreshView(focused, selected, true, true, true);
+}
+
+} // namespace Ostwerk
