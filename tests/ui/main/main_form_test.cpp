@@ -199,6 +199,9 @@ TEST_F(MainFormTest, ClosingTheMainWindowClosesTheResultWindowsNewestFirst) {
     WriteHistoryEntry(1, HistoryEntry(Data));
     Open();
     QTest::keyClick(Form, Qt::Key_F5);
+    // The result window takes the activation; F5 belongs to the active main window.
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
     Type(Combo("cbSearchInclude"), QStringLiteral("alpha"));
     QTest::keyClick(Form, Qt::Key_F5);
     const QList<TfmResult*> windows = TfmResult::Windows();
