@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     InitLocale();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const RBenchOptions options = ReadOptions(QCoreApplication::arguments().mid(1));
+    RegisterSettings();
     SetViewType(TViewType::vtList);
 
     const std::vector<RFile> files = MakeFiles(options);
@@ -109,22 +110,27 @@ int main(int argc, char** argv) {
     criteria.SearchOptions.Paths = "/bench";
     criteria.SearchOptions.PathIncludeMask = "*";
     criteria.SearchOptions.FileIncludeMask = "*.*";
+    RResults results;
+    // Delivers the files as a search would, one batch per progress call; the longest call counts.
+    auto deliver = [&](TfmResult* window) {
+        qint64 longest = 0;
+        for (size_t first = 0; first < files.size(); first += size_t(options.Batch)) {
+            const size_t last = std::min(files.size(), first + size_t(options.Batch));
+            results.ResultList.assign(files.begin() + qsizetype(first), files.begin() + qsizetype(last));
+            results.CountFilesFound = qint64(last);
+            results.CountMilliseconds = quint32(first / 100);
+            bool cancel = false;
+            longest = std::max(longest, Time([&] { window->RefreshProgress(nullptr, results, cancel); }));
+            QCoreApplication::processEvents();
+        }
+        results.ResultList.clear();
+        results.isReady = true;
+        return longest;
+    };
+
     auto* window = new TfmResult;
     window->Prepare(criteria);
-
-    RResults results;
-    qint64 longest = 0;
-    for (size_t first = 0; first < files.size(); first += size_t(options.Batch)) {
-        const size_t last = std::min(files.size(), first + size_t(options.Batch));
-        results.ResultList.assign(files.begin() + qsizetype(first), files.begin() + qsizetype(last));
-        results.CountFilesFound = qint64(last);
-        results.CountMilliseconds = quint32(first / 100);
-        bool cancel = false;
-        longest = std::max(longest, Time([&] { window->RefreshProgress(nullptr, results, cancel); }));
-        QCoreApplication::processEvents();
-    }
-    results.ResultList.clear();
-    results.isReady = true;
+    const qint64 longest = deliver(window);
     Print("LongestProgressCall", double(longest));
     Print("SortAndFit", double(Time([&] { window->FinishRun(results); })));
 
@@ -152,8 +158,17 @@ int main(int argc, char** argv) {
     Print("FilterAll", double(Time([&] { tree->DoFilter(QStringLiteral("Datei")); })));
     if (tree->qimFilterCount() != quint32(files.size()))
         std::fprintf(stderr, "fyndra-ui-bench: filter kept %u of %zu rows\n", tree->qimFilterCount(), files.size());
-    Print("PeakMemoryMiB", PeakMemoryMiB());
     window->close();
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The tree view does the most per delivered file: folders are looked up and created.
+    SetViewType(TViewType::vtTree);
+    auto* treeWindow = new TfmResult;
+    treeWindow->Prepare(criteria);
+    Print("LongestProgressCallTree", double(deliver(treeWindow)));
+    Print("SortAndFitTree", double(Time([&] { treeWindow->FinishRun(results); })));
+    Print("PeakMemoryMiB", PeakMemoryMiB());
+    treeWindow->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
