@@ -150,12 +150,14 @@ QWidget* TfmResult::CreateSummary() {
         row.Panel->setToolTip(Text(def.PanelHint));
         TqimElideLabel* caption = NewLabel(row.Panel, nullptr, Text(def.Caption));
         caption->setFixedWidth(CaptionWidth);
+        caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row.Value = NewLabel(row.Panel, def.Value);
         rowLayout->addWidget(caption);
         rowLayout->addWidget(row.Value, 1);
         if (def.Count) {
             TqimElideLabel* count = NewLabel(row.Panel, def.Count);
             count->setFixedWidth(CountWidth);
+            count->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             count->setToolTip(Text(def.CountHint));
             rowLayout->addWidget(count);

@@ -298,6 +298,23 @@ TEST_F(ResultWindow, TheSummaryShowsTheRowsOfTheCriteriaThatRestrict) {
     EXPECT_FALSE(window->IsSearchRunning());
 }
 
+TEST_F(ResultWindow, EachSummaryRowPlacesCaptionValueAndCountSideBySide) {
+    TfmResult* window = NewWindow();
+    window->Prepare(Criteria([](RSearchOptions& o) { o.PathExcludeMask = QStringLiteral(".git"); }));
+    QCoreApplication::processEvents();
+    for (const char* panel : {"pnDirectories", "pnPathExcludeMasks", "pnResult"}) {
+        SCOPED_TRACE(panel);
+        const auto* row = window->findChild<QWidget*>(QString::fromLatin1(panel));
+        ASSERT_TRUE(row);
+        int right = 0;
+        for (const QWidget* label : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_GE(label->x(), right) << label->objectName().toStdString();
+            EXPECT_LE(label->geometry().right(), row->width() - 1) << label->objectName().toStdString();
+            right = label->geometry().right() + 1;
+        }
+    }
+}
+
 TEST_F(ResultWindow, EscapeTwiceCancelsTheRunOnce) {
     TfmResult* window = NewWindow();
     {
