@@ -1,5 +1,7 @@
 #include "settings/search_history.h"
 
+#include <QDir>
+
 #include <variant>
 
 namespace Ostwerk {
@@ -19,15 +21,15 @@ using THistoryField =
 
 struct RHistoryKey {
     const char* Key;
-    const char* Default;
+    const char* Default; // null: the user's home folder
     const char* Description; // UTF-8
     THistoryField Field;
 };
 
 const RHistoryKey HistoryKeys[]{
     {"Timestamp", "", "Zeitpunkt dieser Suche", &RGrepOptions::Timestamp},
-    {"Paths", "C:\\", "Verzeichnisse durchsuchen", &RSearchOptions::Paths},
-    {"PathList", "C:\\", "vorgemerkte Verzeichnisse", &RGrepOptions::PathsList},
+    {"Paths", nullptr, "Verzeichnisse durchsuchen", &RSearchOptions::Paths},
+    {"PathList", nullptr, "vorgemerkte Verzeichnisse", &RGrepOptions::PathsList},
     {"WithSubDirs", "True", "alle Unterverzeichnisse durchsuchen", &RSearchOptions::WithSubDirs},
     {"PathExcludeMask", "", "Pfad-Masken ausschließlich", &RSearchOptions::PathExcludeMask},
     {"PathExcludeMaskList", "", "vorgemerkte ausschließende Pfad-Masken", &RGrepOptions::PathExcludeMaskList},
@@ -105,6 +107,11 @@ void WriteKey(const QString& aEntryName, const RHistoryKey& key, const RGrepOpti
                key.Field);
 }
 
+// A first search starts where the user's own files are.
+QString DefaultOf(const RHistoryKey& key) {
+    return key.Default ? QString::fromUtf8(key.Default) : QDir::homePath();
+}
+
 QString EntryName(quint8 aIndex, const RHistoryKey& key) {
     return HistorySectionName(aIndex) + QLatin1Char('.') + QLatin1String(key.Key);
 }
@@ -123,7 +130,7 @@ void RegisterHistorySettings() {
     InIniBatch([] {
         for (quint8 n = 1; n <= HistoryCount; ++n)
             for (const RHistoryKey& key : HistoryKeys)
-                Ini().AddEntry(SettingDef(HistorySectionName(n), QLatin1String(key.Key), QString::fromUtf8(key.Default),
+                Ini().AddEntry(SettingDef(HistorySectionName(n), QLatin1String(key.Key), DefaultOf(key),
                                           QString::fromUtf8(key.Description)));
     });
 }

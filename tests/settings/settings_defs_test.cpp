@@ -8,6 +8,7 @@
 #include "support/temp_tree.h"
 
 #include <functional>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -62,8 +63,8 @@ protected:
 
 const QStringList HistoryDefaults{
     QStringLiteral("Timestamp="),
-    QStringLiteral("Paths='C:\\'"),
-    QStringLiteral("PathList='C:\\'"),
+    QStringLiteral("Paths='%1'").arg(QDir::homePath()),
+    QStringLiteral("PathList='%1'").arg(QDir::homePath()),
     QStringLiteral("WithSubDirs='True'"),
     QStringLiteral("PathExcludeMask="),
     QStringLiteral("PathExcludeMaskList="),

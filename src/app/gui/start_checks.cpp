@@ -1,5 +1,6 @@
 #include "app/gui/start_checks.h"
 
+#include "app/app_title.h"
 #include "app/gui/message_dialog.h"
 #include "app/gui/styles.h"
 #include "platform/debugger.h"
@@ -10,7 +11,6 @@ namespace Ostwerk {
 
 namespace {
 
-const QString Caption = QStringLiteral("Fyndra V.3");
 constexpr int HelpContext = 215;
 const QString StyleEntry = QStringLiteral("General.Style");
 
@@ -22,12 +22,12 @@ bool AcceptNewerSettings(bool aDevelopmentMode) {
         return MsgDlgEx(true,
                         NewerSettingsText +
                             QStringLiteral("Im RELEASE-Modus würde die Anwendung hier beendet werden!"),
-                        Caption, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel},
+                        AppTitle(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel},
                         TMsgDlgBtn::mbCancel, nullptr, {}, HelpContext) == mrOk;
     MsgDlg(true,
            NewerSettingsText +
                QStringLiteral("Verwenden Sie bitte nur die letzte installierte Version der Anwendung!"),
-           Caption, TMsgDlgType::mtError, nullptr, {}, HelpContext);
+           AppTitle(), TMsgDlgType::mtError, nullptr, {}, HelpContext);
     return false;
 }
 
@@ -35,7 +35,7 @@ bool AcceptNewerSettings(bool aDevelopmentMode) {
 void ReportSettingsFileError() {
     const IIniProviderPtr provider = Ini().Provider(0);
     const QString error = provider ? provider->LastError() : QString();
-    if (!error.isEmpty()) MsgDlg(true, error, Caption, TMsgDlgType::mtWarning, nullptr, {}, HelpContext);
+    if (!error.isEmpty()) MsgDlg(true, error, AppTitle(), TMsgDlgType::mtWarning, nullptr, {}, HelpContext);
 }
 
 } // namespace

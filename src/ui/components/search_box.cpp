@@ -36,11 +36,15 @@ void LinkToUnlinkedPartner(QWidget* widget) {
     }
 }
 
-void PushComboItem(QComboBox* combo, const QString& text, int maximum) {
+void PushComboItem(QComboBox* combo, const QString& text, int maximum, Qt::CaseSensitivity cs) {
     if (!text.isEmpty()) {
-        const int position = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const Qt::MatchFlags match =
+            cs == Qt::CaseSensitive ? Qt::MatchExactly | Qt::MatchCaseSensitive : Qt::MatchFixedString;
+        const int position = combo->findText(text, match);
         if (position < 0)
             combo->insertItem(0, text);
+        else if (position == 0 && combo->itemText(0) != text)
+            combo->setItemText(0, text);
         else if (position > 0) {
             combo->removeItem(position);
             combo->insertItem(0, text);

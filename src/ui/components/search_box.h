@@ -20,8 +20,10 @@ using TSearchBoxOptions = QFlags<TSearchBoxOption>;
 void LinkToUnlinkedPartner(QWidget* widget);
 
 // Puts a text at the top of a history list: moved there when present, inserted when not; the list
-// is cut to maximum entries (0 = no limit) and the top entry selected.
-void PushComboItem(QComboBox* combo, const QString& text, int maximum);
+// is cut to maximum entries (0 = no limit) and the top entry selected. With a look-up ignoring case
+// the entry found takes the spelling of text.
+void PushComboItem(QComboBox* combo, const QString& text, int maximum,
+                   Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 class TqimSearchBox : public QWidget {
     Q_OBJECT

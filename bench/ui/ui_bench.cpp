@@ -1,0 +1,159 @@
+// fyndra-ui-bench: times a result window offscreen with generated results (no disk walk) and
+// prints one "Name=Milliseconds" line per step and the peak memory.
+#include "app/app_locale.h"
+#include "engine/file_type_cache.h"
+#include "settings/settings_defs.h"
+#include "ui/components/virtual_string_tree.h"
+#include "ui/result/result_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace Ostwerk;
+
+namespace {
+
+struct RBenchOptions {
+    int Files = 200000;
+    int FilesPerFolder = 10;
+    int Batch = 2000;
+};
+
+RBenchOptions ReadOptions(const QStringList& args) {
+    RBenchOptions o;
+    for (const QString& a : args) {
+        const QString value = a.section('=', 1);
+        if (a.startsWith("files=")) o.Files = value.toInt();
+        else if (a.startsWith("batch=")) o.Batch = std::max(1, value.toInt());
+        else if (a.startsWith("perfolder=")) o.FilesPerFolder = std::max(1, value.toInt());
+    }
+    return o;
+}
+
+// Folders nested four levels deep under /bench, a handful of extensions with their real types.
+std::vector<RFile> MakeFiles(const RBenchOptions& o) {
+    static const QStringList extensions{"txt", "cpp", "h", "log", "pdf", "png", "html", "json", "xml", ""};
+    QRandomGenerator random(20261212);
+    std::vector<RFile> files;
+    files.reserve(size_t(o.Files));
+    for (int i = 0; i < o.Files; ++i) {
+        const int folder = i / o.FilesPerFolder;
+        RFile f;
+        f.Path = QStringLiteral("/bench/a%1/b%2/c%3/d%4")
+                     .arg(folder % 7)
+                     .arg(folder % 53)
+                     .arg(folder % 401)
+                     .arg(folder);
+        f.Extension = extensions[int(random.bounded(extensions.size()))];
+        f.Filename = QStringLiteral("Datei %1").arg(random.bounded(1000000)) +
+                     (f.Extension.isEmpty() ? QString() : QLatin1Char('.') + f.Extension);
+        f.AlternateName = f.Filename.toUpper();
+        f.Size = qint64(random.bounded(4 * 1024 * 1024));
+        f.Attr = random.bounded(8) == 0 ? 0x21 : 0x20;
+        f.WriteTime = 45000 + random.bounded(1.0) * 1000;
+        f.CreateTime = f.WriteTime - 10;
+        f.AccessTime = f.WriteTime + 1;
+        RFileInfo info;
+        if (GetFileTypeInfo(f.Extension, info)) {
+            f.ImageIndex = info.ImageIndex;
+            f.TypeName = info.TypeName;
+        }
+        files.push_back(std::move(f));
+    }
+    return files;
+}
+
+double PeakMemoryMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+template <typename F> qint64 Time(F&& step) {
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    return clock.elapsed();
+}
+
+void Print(const char* name, double value) { std::printf("%s=%.0f\n", name, value); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window keeps its settings; the bench must not touch the user's.
+    QTemporaryDir settingsDir;
+    std::vector<char*> arguments(argv, argv + argc);
+    QByteArray iniArgument = "ini=" + settingsDir.filePath("bench.ini").toLocal8Bit();
+    arguments.push_back(iniArgument.data());
+    int count = int(arguments.size());
+    QApplication app(count, arguments.data());
+    InitLocale();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const RBenchOptions options = ReadOptions(QCoreApplication::arguments().mid(1));
+    SetViewType(TViewType::vtList);
+
+    const std::vector<RFile> files = MakeFiles(options);
+
+    RGrepOptions criteria;
+    criteria.SearchOptions.Paths = "/bench";
+    criteria.SearchOptions.PathIncludeMask = "*";
+    criteria.SearchOptions.FileIncludeMask = "*.*";
+    auto* window = new TfmResult;
+    window->Prepare(criteria);
+
+    RResults results;
+    qint64 longest = 0;
+    for (size_t first = 0; first < files.size(); first += size_t(options.Batch)) {
+        const size_t last = std::min(files.size(), first + size_t(options.Batch));
+        results.ResultList.assign(files.begin() + qsizetype(first), files.begin() + qsizetype(last));
+        results.CountFilesFound = qint64(last);
+        results.CountMilliseconds = quint32(first / 100);
+        bool cancel = false;
+        longest = std::max(longest, Time([&] { window->RefreshProgress(nullptr, results, cancel); }));
+        QCoreApplication::processEvents();
+    }
+    results.ResultList.clear();
+    results.isReady = true;
+    Print("LongestProgressCall", double(longest));
+    Print("SortAndFit", double(Time([&] { window->FinishRun(results); })));
+
+    auto switchTo = [&](const char* action) {
+        auto* entry = window->findChild<QAction*>(QString::fromLatin1(action));
+        if (!entry) {
+            std::fprintf(stderr, "fyndra-ui-bench: menu entry %s not found\n", action);
+            std::exit(2);
+        }
+        return double(Time([&] {
+            entry->trigger();
+            QCoreApplication::processEvents();
+        }));
+    };
+    Print("SwitchToTree", switchTo("miViewTypeTree"));
+    Print("SwitchToFlat", switchTo("miViewTypeFlat"));
+    Print("SwitchToList", switchTo("miViewTypeList"));
+
+    auto* tree = window->findChild<TqimVirtualStringTree*>(QStringLiteral("vt"));
+    if (!tree) {
+        std::fprintf(stderr, "fyndra-ui-bench: result tree not found\n");
+        return 2;
+    }
+    // Every generated name holds "Datei": the filter keeps all rows.
+    Print("FilterAll", double(Time([&] { tree->DoFilter(QStringLiteral("Datei")); })));
+    if (tree->qimFilterCount() != quint32(files.size()))
+        std::fprintf(stderr, "fyndra-ui-bench: filter kept %u of %zu rows\n", tree->qimFilterCount(), files.size());
+    Print("PeakMemoryMiB", PeakMemoryMiB());
+    window->close();
+    QCoreApplication::processEvents();
+    return 0;
+}

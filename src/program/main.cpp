@@ -1,0 +1,24 @@
+// Fyndra: the window program.
+#include "app/cmd_line_list.h"
+#include "app/gui/application.h"
+#include "app/gui/program_start.h"
+#include "app/gui/start_checks.h"
+#include "ui/main/main_form.h"
+
+#include <QDir>
+
+int main(int argc, char** argv) {
+    using namespace Ostwerk;
+    TFyndraApplication app(argc, argv);
+    InitProgram(app);
+    // "install", "uninstall" and the update hand-off join with the context-menu entry and the
+    // update; until then those keys are ignored.
+    if (!CheckSettings()) return 0;
+    ShowBanner();
+    RemoveLeftoverUpdateFile(QDir::tempPath(), QStringLiteral("Fyndra.exe"));
+
+    TfmMain mainForm;
+    mainForm.StartAfterOpen = CmdLine().ContainsKey(QStringLiteral("start"));
+    mainForm.show();
+    return app.exec();
+}

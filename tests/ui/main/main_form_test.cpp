@@ -1,0 +1,280 @@
+#include "main_form_fixture.h"
+
+#include "app/gui/message_dialog.h"
+#include "settings/settings_defs.h"
+#include "ui/main/error_balloon.h"
+
+#include "app/gui/when_modal.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QMenu>
+
+namespace Ostwerk::Test {
+namespace {
+
+using Testing::WhenModal;
+
+QAction* MenuItem(QWidget* form, const char* name) {
+    QAction* item = form->findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(item, nullptr) << name;
+    return item;
+}
+
+TEST_F(MainFormTest, WindowKeepsItsHeightAndCaption) {
+    Open();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Dateisuche - Fyndra V.3"));
+    EXPECT_GE(Form->width(), 500);
+    EXPECT_EQ(Form->minimumHeight(), Form->maximumHeight());
+    EXPECT_EQ(Form->minimumWidth(), Form->width());
+    EXPECT_EQ(Combo("cbMinSizeInclude")->itemText(4), QStringLiteral("    1 KB"));
+    EXPECT_EQ(Combo("cbMaxSizeExclude")->itemText(0), QStringLiteral("<keine>"));
+    EXPECT_EQ(List("cbPathExcludeMask")->lineEdit()->placeholderText(), QStringLiteral("<Keine>"));
+}
+
+TEST_F(MainFormTest, ValidationShowsTheFirstFailingRuleAtItsField) {
+    struct RCase {
+        QString Paths, PathInclude, PathExclude, FileInclude, FileExclude;
+        const char* Control; // nullptr: valid
+        QString Message;
+    };
+    const QString pathChars =
+        QStringLiteral("Ein Pfad darf keines der folgenden Zeichen enthalten: \r\n      \\ / : \" < > | * ?");
+    const QString pathMaskChars = QStringLiteral(
+        "Eine Pfadmaske darf keines der folgenden Zeichen enthalten: \r\n      \\ / : \" < > |");
+    const QString fileMaskChars = QStringLiteral(
+        "Eine Dateimaske darf keines der folgenden Zeichen enthalten: \r\n      \\ / : \" < > |");
+    const QString emptyMask = QStringLiteral("Eine Include-Maske darf nicht leer sein!");
+    const QString d = Data;
+    const RCase cases[]{
+        {d + ";;" + d + "," + d, "*.git", "", "*.*", "", nullptr, {}},
+        {"", "*", "", "", "", "cbPaths", QStringLiteral("Der Pfad darf nicht leer sein!")},
+        {d + "/*.txt", "*", "", "*.*", "", "cbPaths", pathChars},
+        {d + "/a?", "", "", "*.*", "", "cbPaths", pathChars},
+        {d, "", "", "*.*", "", "cbPathIncludeMask", emptyMask},
+        {d, "a/b", "", "", "", "cbPathIncludeMask", pathMaskChars},
+        {d, "*", "x:y", "*.*", "", "cbPathExcludeMask", pathMaskChars},
+        {d, "*", "", "", "", "cbFileIncludeMask", emptyMask},
+        {d, "*", "", "src\\*.cpp", "", "cbFileIncludeMask", fileMaskChars},
+        {d, "*", "", "*.*", "C:*", "cbFileExcludeMask", fileMaskChars},
+    };
+    Open();
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.Control ? c.Control : "valid");
+        Type(List("cbPaths"), c.Paths);
+        Type(List("cbPathIncludeMask"), c.PathInclude);
+        Type(List("cbPathExcludeMask"), c.PathExclude);
+        Type(List("cbFileIncludeMask"), c.FileInclude);
+        Type(List("cbFileExcludeMask"), c.FileExclude);
+        EXPECT_EQ(StartButton()->isEnabled(), c.Control == nullptr);
+        TErrorBalloon* balloon = ErrorBalloon();
+        ASSERT_NE(balloon, nullptr);
+        if (c.Control) {
+            EXPECT_EQ(balloon->Control(), Form->findChild<QWidget*>(QString::fromLatin1(c.Control)));
+            EXPECT_EQ(balloon->Text(), c.Message);
+            EXPECT_TRUE(QTest::qWaitFor([balloon] { return balloon->isVisible(); }, 1000));
+        } else {
+            EXPECT_FALSE(balloon->isVisible());
+        }
+    }
+}
+
+TEST_F(MainFormTest, SearchTextsEnableTheirOptionsAndTheReplacement) {
+    Open();
+    QComboBox* include = Combo("cbSearchInclude");
+    QComboBox* replace = Combo("cbReplace");
+    TqimDBCheckBox* withReplace = Box("ckWithReplace");
+    EXPECT_FALSE(Box("ckCaseSensitiveInclude")->isEnabled());
+    EXPECT_FALSE(withReplace->isEnabled());
+    EXPECT_FALSE(replace->isEnabled());
+
+    Type(include, QStringLiteral("alpha"));
+    EXPECT_TRUE(Box("ckCaseSensitiveInclude")->isEnabled());
+    EXPECT_TRUE(Box("ckWholeWordInclude")->isEnabled());
+    EXPECT_TRUE(withReplace->isEnabled());
+    EXPECT_FALSE(replace->isEnabled()) << "replacement is still off";
+    EXPECT_FALSE(Box("ckWholeWordExclude")->isEnabled()) << "the exclude options follow the exclude text";
+
+    withReplace->click();
+    EXPECT_TRUE(replace->isEnabled());
+    Type(replace, QStringLiteral("beta"));
+    withReplace->click();
+    EXPECT_FALSE(replace->isEnabled());
+    EXPECT_EQ(replace->currentText(), QString()) << "switching replacement off empties its text";
+
+    Type(Combo("cbSearchExclude"), QStringLiteral("gamma"));
+    EXPECT_TRUE(Box("ckCaseSensitiveExclude")->isEnabled());
+    EXPECT_TRUE(Box("ckWholeWordExclude")->isEnabled());
+}
+
+TEST_F(MainFormTest, TheLastSearchLoadsWithReplacementSwitchedOff) {
+    RGrepOptions entry = HistoryEntry(Data, QStringLiteral("alpha"));
+    entry.SearchOptions.WithReplace = true;
+    entry.SearchOptions.Replace = QStringLiteral("beta");
+    entry.ReplaceList = QStringLiteral("beta;gamma");
+    entry.SearchOptions.MinSizeInclude = 5000; // no entry of the size list
+    entry.SearchOptions.MaxSizeExclude = 10 * 1024;
+    entry.SearchOptions.AttributesInclude = {TFileAttribute::Hidden, TFileAttribute::System};
+    entry.SearchOptions.DateStartInclude = EncodeDateTime(QDate(2024, 3, 5));
+    WriteHistoryEntry(1, entry);
+    Open();
+
+    EXPECT_EQ(List("cbPaths")->Text(), Data);
+    EXPECT_EQ(Combo("cbSearchInclude")->currentText(), QStringLiteral("alpha"));
+    EXPECT_FALSE(Box("ckWithReplace")->isChecked());
+    EXPECT_FALSE(Combo("cbReplace")->isEnabled());
+    EXPECT_EQ(Combo("cbReplace")->currentText(), QString());
+    EXPECT_EQ(Combo("cbReplace")->findText(QStringLiteral("beta")), 0) << "still offered in the drop-down";
+    EXPECT_EQ(Combo("cbMinSizeInclude")->currentIndex(), 0);
+    EXPECT_EQ(Combo("cbMaxSizeExclude")->currentText(), QStringLiteral("  10 KB"));
+    EXPECT_EQ(List("cbAttributesInclude")->Text(), QStringLiteral("Hidden;System"));
+    EXPECT_EQ(List("cbAttributesInclude")->Items().size(), 15);
+    EXPECT_TRUE(List("cbAttributesInclude")->ReadOnly());
+    EXPECT_TRUE(Picker("dpDateStartInclude")->Checked());
+    EXPECT_EQ(Picker("dpDateStartInclude")->DateEdit()->date(), QDate(2024, 3, 5));
+    EXPECT_FALSE(Picker("dpDateEndInclude")->Checked());
+    EXPECT_TRUE(StartButton()->isEnabled());
+}
+
+TEST_F(MainFormTest, CheckingAnEmptyDateProposesTodayAndUncheckingClearsIt) {
+    Open();
+    for (const char* name : {"dpDateStartInclude", "dpDateEndExclude"}) {
+        TqimDatePicker* picker = Picker(name);
+        EXPECT_EQ(picker->Date(), 0);
+        picker->CheckBox()->click();
+        EXPECT_EQ(picker->DateEdit()->date(), QDate::currentDate()) << name;
+        picker->CheckBox()->click();
+        EXPECT_EQ(picker->Date(), 0) << name;
+        EXPECT_EQ(picker->DateEdit()->text(), picker->NullText()) << name;
+        EXPECT_FALSE(picker->DateEdit()->isEnabled()) << name;
+    }
+    EXPECT_EQ(Picker("dpDateStartInclude")->NullText(), QStringLiteral("<alle>"));
+    EXPECT_EQ(Picker("dpDateEndExclude")->NullText(), QStringLiteral("<keine>"));
+}
+
+TEST_F(MainFormTest, MenuCheckPrefixesNeverAccumulate) {
+    SetAutoUpdateCheck(true);
+    Open();
+    QMenu* menu = Child<QMenu>("pm");
+    QAction* autoUpdates = MenuItem(Form, "miAutoUpdates");
+    const QString checked = QString::fromUtf8("\xE2\x9C\x94  Automatische Update-Prüfung");
+    for (int i = 0; i < 3; ++i) {
+        menu->popup(Form->mapToGlobal(QPoint(0, 0)));
+        EXPECT_EQ(autoUpdates->text(), checked);
+        EXPECT_EQ(MenuItem(Form, "miRegisterContext")->text(),
+                  QString::fromUtf8("\xE2\x96\xA2  Kontextmenü im Dateimanager"));
+        menu->close();
+    }
+    const QList<QAction*> styles = Child<QMenu>("miStyles")->actions();
+    ASSERT_FALSE(styles.isEmpty());
+    EXPECT_EQ(styles.first()->text(), QStringLiteral("<Standard>"));
+    EXPECT_TRUE(styles.first()->isChecked()) << "the program starts with the system's style";
+
+    autoUpdates->trigger();
+    EXPECT_FALSE(GetAutoUpdateCheck());
+    menu->popup(Form->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(autoUpdates->text(), QString::fromUtf8("\xE2\x96\xA2  Automatische Update-Prüfung"));
+    menu->close();
+}
+
+TEST_F(MainFormTest, KeysStartOnlyWithoutModifiersAndCtrlMOpensTheMenuAtTheClientOrigin) {
+    WriteHistoryEntry(1, HistoryEntry(Data));
+    Open();
+    QTest::keyClick(Form, Qt::Key_F5, Qt::ShiftModifier);
+    QTest::keyClick(Form, Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_TRUE(TfmResult::Windows().isEmpty());
+    QTest::keyClick(Form, Qt::Key_F9);
+    EXPECT_EQ(TfmResult::Windows().size(), 1);
+
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    QTest::keyClick(Form, Qt::Key_M, Qt::ControlModifier);
+    QMenu* menu = Child<QMenu>("pm");
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), Form->mapToGlobal(QPoint(0, 0)));
+    menu->close();
+}
+
+TEST_F(MainFormTest, ClosingTheMainWindowClosesTheResultWindowsNewestFirst) {
+    WriteHistoryEntry(1, HistoryEntry(Data));
+    Open();
+    QTest::keyClick(Form, Qt::Key_F5);
+    Type(Combo("cbSearchInclude"), QStringLiteral("alpha"));
+    QTest::keyClick(Form, Qt::Key_F5);
+    const QList<TfmResult*> windows = TfmResult::Windows();
+    ASSERT_EQ(windows.size(), 2);
+    QList<TfmResult*> closed;
+    for (TfmResult* window : windows) {
+        EXPECT_TRUE(QTest::qWaitFor([window] { return !window->IsSearchRunning(); }, 10000));
+        QObject::connect(window, &QObject::destroyed, [&closed, window] { closed.append(window); });
+    }
+    Form->close();
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return TfmResult::Windows().isEmpty();
+    }));
+    EXPECT_EQ(closed, (QList<TfmResult*>{windows[1], windows[0]}));
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MainFormTest, TheWindowReopensWhereAndAsWideAsItWasClosed) {
+    Open();
+    Form->resize(700, Form->height());
+    Form->move(40, 50);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Form->width() == 700; }));
+    const QPoint position = Form->pos();
+    Form->close();
+    delete Form.data();
+
+    Open();
+    EXPECT_EQ(Form->width(), 700);
+    EXPECT_EQ(Form->pos(), position);
+    EXPECT_EQ(Form->minimumHeight(), Form->maximumHeight());
+}
+
+TEST_F(MainFormTest, HelpWithoutAHelpFileWarns) {
+    Open();
+    MenuItem(Form, "miOpenHelp")->trigger();
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Die Hilfedatei wurde nicht gefunden!")});
+    CloseMessages();
+    QTest::keyClick(Combo("cbSearchInclude"), Qt::Key_F1);
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Die Hilfedatei wurde nicht gefunden!")});
+}
+
+TEST_F(MainFormTest, OpeningTheSettingsFileAsksFirst) {
+    Open();
+    QString asked;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        asked = box->windowTitle() + QStringLiteral("|") + box->text();
+        ButtonWithResult(box, mrCancel)->click();
+    });
+    MenuItem(Form, "miOpenIni")->trigger();
+    EXPECT_EQ(
+        asked,
+        QStringLiteral("INI-Datei - Fyndra V.3|Ungeeignete Änderungen an der INI-Datei können die Anwendung "
+                       "unbrauchbar machen!\n\nSie können die INI-Datei löschen, um mit einer sauberen "
+                       "Installation neu zu starten. Dabei gehen allerdings sämtliche Einstellungen und "
+                       "Änderungen verloren!"));
+    EXPECT_TRUE(MessageTexts().isEmpty()) << "cancelled: nothing opened, nothing reported";
+}
+
+TEST_F(MainFormTest, TheFirstShowingChecksForUpdatesOnceAndStartsWhenAsked) {
+    WriteHistoryEntry(1, HistoryEntry(Data));
+    SetAutoUpdateCheck(true);
+    Form = new TfmMain();
+    QList<bool> checks;
+    Form->CheckVersion = [&checks](bool always) { checks.append(always); };
+    Form->StartAfterOpen = true;
+    Form->show();
+    EXPECT_TRUE(QTest::qWaitFor([] { return TfmResult::Windows().size() == 1; }, 2000));
+    Form->hide();
+    Form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checks, QList<bool>{false});
+    EXPECT_EQ(TfmResult::Windows().size(), 1);
+    MenuItem(Form, "miCheckUpdates")->trigger();
+    EXPECT_EQ(checks, (QList<bool>{false, true}));
+}
+
+} // namespace
+} // namespace Ostwerk::Test
