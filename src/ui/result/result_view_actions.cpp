@@ -58,7 +58,8 @@ void TResultView::KeyUp(QKeyEvent* aEvent) {
 }
 
 bool TResultView::eventFilter(QObject* aWatched, QEvent* aEvent) {
-    if (FTree && aWatched == FTree->viewport() && aEvent->type() == QEvent::MouseButtonDblClick) {
+    // The type first: while the tree is being destroyed its viewport still sends other events.
+    if (aEvent->type() == QEvent::MouseButtonDblClick && FTree && aWatched == FTree->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(aEvent);
         const QModelIndex index = FTree->indexAt(mouse->position().toPoint());
         if (mouse->button() == Qt::LeftButton && index.isValid()) DblClick(index, mouse->modifiers());
