@@ -1,4 +1,5 @@
 #include "result_view_fixture.h"
+#include "ui/result/open_with.h"
 #include "ui/result/result_paths.h"
 
 #include <QAbstractItemModelTester>
@@ -146,6 +147,11 @@ TEST_F(ResultActions, ModelStaysConsistentWhileFilesArriveSortAndFilterInEveryVi
         Tree->DoFilterCancel();
         EXPECT_EQ(View->NodeFilenames(false, false).size(), 8);
     }
+}
+
+TEST(OpenWith, MissingFileIsReportedWithoutAsking) {
+    EXPECT_EQ(OpenWithChooser(QStringLiteral("/gibt/es/nicht.txt")),
+              QStringLiteral("Die Datei wurde nicht gefunden: /gibt/es/nicht.txt"));
 }
 
 } // namespace
