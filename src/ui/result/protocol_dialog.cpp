@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Ostwerk {
 
@@ -211,6 +214,13 @@ QFont MemoFixedFont(const QStringList& installedFamilies) {
     QFont font = installedFamilies.contains(preferred) ? QFont(preferred)
                                                        : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
+    // Font configurations may map the generic fixed family to a proportional font; the protocol's
+    // columns need a real fixed-pitch one.
+    if (!QFontInfo(font).fixedPitch()) {
+        const auto fixed = std::find_if(installedFamilies.begin(), installedFamilies.end(),
+                                        [](const QString& family) { return QFontDatabase::isFixedPitch(family); });
+        if (fixed != installedFamilies.end()) font.setFamily(*fixed);
+    }
     font.setPointSizeF(QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
     return font;
 }
