@@ -18,6 +18,9 @@ QString Entry(const QString& aSection, const QString& aKey) {
     return aSection + QLatin1Char('.') + aKey;
 }
 
+// "Alt. Name", "Erstelldatum" and "Zugriffsdatum" start hidden: they rarely help in a first look.
+const QString DefaultInvisibleColumns = QStringLiteral("1,5,7");
+
 QString ColumnsKey(TViewType aViewType, bool aWithoutSearchText) {
     return (aWithoutSearchText ? QStringLiteral("Invisible-SearchColumns-") : QStringLiteral("Invisible-SearchTextColumns-")) +
            ViewTypeName(aViewType);
@@ -89,7 +92,7 @@ void RegisterSettings() {
         RegisterHistorySettings();
         for (int v = 0; v < ViewTypeCount; ++v)
             for (bool withoutSearchText : {true, false})
-                Ini().AddEntry(SettingDef(ResultForm, ColumnsKey(TViewType(v), withoutSearchText), {},
+                Ini().AddEntry(SettingDef(ResultForm, ColumnsKey(TViewType(v), withoutSearchText), DefaultInvisibleColumns,
                                           withoutSearchText ? QStringLiteral("ausgeblendete Spalten bei Suche ohne Suchtext")
                                                             : QStringLiteral("ausgeblendete Spalten bei Suche mit Suchtext")));
         AddAll(ResultForm, {{"FilterList", "", "zuletzt verwendete Filtertexte"},

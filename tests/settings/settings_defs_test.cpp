@@ -112,9 +112,9 @@ TEST_F(ProgramSettings, FirstStartWritesEveryKeyWithItsDefault) {
         EXPECT_EQ(SectionLines(UserSection(HistorySectionName(quint8(n)))), HistoryDefaults);
     }
     EXPECT_EQ(SectionLines(UserSection(QStringLiteral("Result-Form"))),
-              (QStringList{QStringLiteral("Invisible-SearchColumns-List="), QStringLiteral("Invisible-SearchTextColumns-List="),
-                           QStringLiteral("Invisible-SearchColumns-Flat="), QStringLiteral("Invisible-SearchTextColumns-Flat="),
-                           QStringLiteral("Invisible-SearchColumns-Tree="), QStringLiteral("Invisible-SearchTextColumns-Tree="),
+              (QStringList{QStringLiteral("Invisible-SearchColumns-List='1,5,7'"), QStringLiteral("Invisible-SearchTextColumns-List='1,5,7'"),
+                           QStringLiteral("Invisible-SearchColumns-Flat='1,5,7'"), QStringLiteral("Invisible-SearchTextColumns-Flat='1,5,7'"),
+                           QStringLiteral("Invisible-SearchColumns-Tree='1,5,7'"), QStringLiteral("Invisible-SearchTextColumns-Tree='1,5,7'"),
                            QStringLiteral("FilterList="), QStringLiteral("SearchList="), QStringLiteral("ViewType='0'")}));
     EXPECT_EQ(SectionLines(UserSection(QStringLiteral("Result-Export"))),
               (QStringList{QStringLiteral("WithHeader='True'"), QStringLiteral("CheckFilter='True'"),
@@ -361,7 +361,7 @@ TEST_F(ProgramSettings, AccessorsReadAndWriteTheirOwnKeys) {
     EXPECT_EQ(Ini().GetAsString(QStringLiteral("Result-Form.Invisible-SearchColumns-Flat")), QStringLiteral("Size"));
     EXPECT_EQ(Ini().GetAsString(QStringLiteral("Result-Form.Invisible-SearchTextColumns-Flat")), QStringLiteral("Path"));
     EXPECT_EQ(GetInvisibleColumns(TViewType::vtFlat, true), QStringLiteral("Size"));
-    EXPECT_EQ(GetInvisibleColumns(TViewType::vtTree, true), QString());
+    EXPECT_EQ(GetInvisibleColumns(TViewType::vtTree, true), QStringLiteral("1,5,7"));
 
     EXPECT_EQ(GetViewType(), TViewType::vtList);
     SetViewType(TViewType::vtTree);

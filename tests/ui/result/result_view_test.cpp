@@ -121,8 +121,8 @@ TEST_F(ResultView, HiddenColumnsAreStoredPerViewTypeAndSearchKind) {
     for (QAction* action : menu->actions())
         if (action->text() == QStringLiteral("Erweiterung")) action->trigger();
     EXPECT_FALSE(Tree->IsColumnVisible(rsExtension));
-    EXPECT_EQ(GetInvisibleColumns(TViewType::vtList, true), QStringLiteral("2,3,9,11,12"));
-    EXPECT_EQ(GetInvisibleColumns(TViewType::vtList, false), QString())
+    EXPECT_EQ(GetInvisibleColumns(TViewType::vtList, true), QStringLiteral("1,2,3,5,7,9,11,12"));
+    EXPECT_EQ(GetInvisibleColumns(TViewType::vtList, false), QStringLiteral("1,5,7"))
         << "searches with text keep their own";
 
     View->SetViewType(TViewType::vtTree);
