@@ -116,7 +116,7 @@ private:
     void FormKeyUp(const QKeyEvent* aEvent);
     void pmPopup(const QPoint& aGlobalPos);
     void SetPopupOnTop(bool aOn);
-    void UpdateExportOptionCaptions();
+    void UpdateExportOptionChecks();
     void ShowProtocol();
     // Before the box filters or searches: its history goes to the other windows and the settings.
     void ShareHistory(bool aFilter, const QString& aText);
@@ -164,7 +164,6 @@ private:
     QAction* miCopyToClipboard = nullptr;
     struct RExportOption {
         QAction* Item;
-        QString Caption;
         bool (*Get)();
         void (*Set)(bool);
     };

@@ -78,17 +78,14 @@ void TfmResult::pmPopup(const QPoint& aGlobalPos) {
         miViewTypeTree->setChecked(true);
         break;
     }
-    UpdateExportOptionCaptions();
+    UpdateExportOptionChecks();
     pm->popup(aGlobalPos);
 }
 
-void TfmResult::UpdateExportOptionCaptions() {
-    for (const RExportOption& option : FExportOptions) {
-        const bool on = option.Get();
-        option.Item->setChecked(on);
-        option.Item->setText((on ? QStringLiteral("   \u2714") : QString()) + QLatin1Char('\t') +
-                             option.Caption);
-    }
+void TfmResult::UpdateExportOptionChecks() {
+    // Qt draws the check mark in its own column; a tab in the caption would push the text into the
+    // shortcut column.
+    for (const RExportOption& option : FExportOptions) option.Item->setChecked(option.Get());
 }
 
 void TfmResult::ShowProtocol() {

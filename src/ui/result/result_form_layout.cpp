@@ -283,10 +283,10 @@ void TfmResult::CreatePopupMenu() {
                                void (*set)(bool)) {
         QAction* item = AddMenuEntry(pm, name, caption, hint);
         item->setCheckable(true);
-        FExportOptions.push_back({item, caption, get, set});
+        FExportOptions.push_back({item, get, set});
         connect(item, &QAction::triggered, this, [this, set](bool checked) {
             set(checked);
-            UpdateExportOptionCaptions();
+            UpdateExportOptionChecks();
         });
     };
     addOption("miWithHeader", QStringLiteral("Kopfdaten ausgeben"),

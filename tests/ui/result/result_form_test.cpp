@@ -472,11 +472,13 @@ TEST_F(ResultWindow, PopupMenuOffersItsEntriesOnlyWhenNoSearchRuns) {
     ASSERT_TRUE(QTest::qWaitFor([pm] { return pm->isVisible(); }, Patience));
     EXPECT_EQ(pm->pos(), window->mapToGlobal(QPoint(0, 0)));
     auto* selection = Child<QAction>(pm, "miCheckSelection");
-    EXPECT_EQ(Child<QAction>(pm, "miWithHeader")->text(), QStringLiteral("   \u2714\tKopfdaten ausgeben"));
-    EXPECT_EQ(selection->text(), QStringLiteral("\tSelektion beachten"));
+    EXPECT_TRUE(Child<QAction>(pm, "miWithHeader")->isChecked());
+    EXPECT_EQ(selection->text(), QStringLiteral("Selektion beachten"));
+    EXPECT_FALSE(selection->isChecked());
     selection->trigger();
     EXPECT_TRUE(GetExportCheckSelection());
-    EXPECT_EQ(selection->text(), QStringLiteral("   \u2714\tSelektion beachten"));
+    EXPECT_TRUE(selection->isChecked());
+    EXPECT_EQ(selection->text(), QStringLiteral("Selektion beachten"));
     pm->hide();
 
     THeldWorkers held;
