@@ -138,6 +138,7 @@ void TqimVirtualStringTree::HeaderSectionResized(int column, int newSize) {
 }
 
 void TqimVirtualStringTree::SetAutoSizeIndex(int column) {
+    if (column != FAutoSizeIndex) FAutoSizeContentWidth = 0;
     FAutoSizeIndex = column;
     FitAutoSizeColumn();
 }
@@ -153,7 +154,7 @@ void TqimVirtualStringTree::FitAutoSizeColumn() {
     for (const TqimVirtualTreeColumn* c : FModel->Columns().GetColumns(true))
         if (c->Index != FAutoSizeIndex) others += header()->sectionSize(c->Index);
     TqimVirtualTreeColumn* fill = FModel->Columns()[FAutoSizeIndex];
-    const int width = std::max(fill->MinWidth, viewport()->width() - others);
+    const int width = std::max({fill->MinWidth, FAutoSizeContentWidth, viewport()->width() - others});
     if (header()->sectionSize(FAutoSizeIndex) == width) return;
     FFittingColumns = true;
     header()->resizeSection(FAutoSizeIndex, width);
@@ -169,6 +170,7 @@ void TqimVirtualStringTree::AutoFitColumns() {
         // costs a sample, not a pass over every row.
         const int content = std::max(sizeHintForColumn(c->Index), header()->sectionSizeHint(c->Index));
         c->Width = std::max(content, c->MinWidth);
+        if (c->Index == FAutoSizeIndex) FAutoSizeContentWidth = c->Width;
         header()->resizeSection(c->Index, c->Width);
     }
     FFittingColumns = false;

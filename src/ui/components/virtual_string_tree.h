@@ -218,6 +218,7 @@ private:
     int FSortColumn = -1;
     Qt::SortOrder FSortDirection = Qt::AscendingOrder;
     int FAutoSizeIndex = 0;
+    int FAutoSizeContentWidth = 0; // the fill column never gets narrower than its fitted contents
     bool FAutoResize = true;
     bool FFittingColumns = false;
     bool FAutoColumnPopupMenu = false;

@@ -73,6 +73,16 @@ TEST_F(TreeColumnWidths, FillColumnTakesTheRestAndNoColumnGetsNarrowerThanItsMin
     EXPECT_EQ(Width(1), before) << "no refit without automatic resizing";
 }
 
+TEST_F(TreeColumnWidths, FittedFillColumnKeepsItsContentsWhenTheOthersTakeTheWidth) {
+    const QString name = QStringLiteral("ein recht langer Dateiname, der Platz braucht.txt");
+    TestTree::Fill(tree, std::make_shared<std::vector<RRow>>(std::vector<RRow>{{-1, {name, "x", "y"}}}), 0);
+    tree.AutoFitColumns();
+    const int contents = tree.fontMetrics().horizontalAdvance(name);
+    for (int c = 1; c < 3; ++c)
+        tree.header()->resizeSection(c, 300); // more than the viewport holds
+    EXPECT_GE(Width(0), contents) << "the file names must stay readable";
+}
+
 TEST_F(TreeColumnWidths, ColumnMenuFollowsTheOwnerAndKeepsOneColumn) {
     tree.OnHeaderAddPopupItem = [](TqimVirtualStringTree*, int column, TAddPopupItemType& cmd) {
         if (column == 0) cmd = TAddPopupItemType::apDisabled;
