@@ -21,28 +21,10 @@ namespace Ostwerk {
 
 namespace {
 
-
 QList<TfmResult*>& OpenWindows() {
     static QList<TfmResult*> windows;
     return windows;
 }
-
-// The tree paints once when the step ends; an outer pause stays in force.
-class TTreePaintPause {
-public:
-    explicit TTreePaintPause(QWidget* tree) : FTree(tree), FWasEnabled(tree->updatesEnabled()) {
-        if (FWasEnabled) FTree->setUpdatesEnabled(false);
-    }
-    ~TTreePaintPause() {
-        if (FWasEnabled) FTree->setUpdatesEnabled(true);
-    }
-    TTreePaintPause(const TTreePaintPause&) = delete;
-    TTreePaintPause& operator=(const TTreePaintPause&) = delete;
-
-private:
-    QWidget* FTree;
-    bool FWasEnabled;
-};
 
 } // namespace
 
@@ -81,7 +63,8 @@ void TfmResult::Prepare(const RGrepOptions& aGrepOptions) {
     FGrepOptions = aGrepOptions;
     FillHeader();
     if (!FColumnsCreated) {
-        const TTreePaintPause pause(vt);
+        vt->BeginUpdate();
+        const auto endUpdate = qScopeGuard([this] { vt->EndUpdate(); });
         FView->SetSearchInclude(FGrepOptions.SearchOptions.IsSearchInclude());
         FView->InitColumns();
         FView->ApplyColumnVisibility();
@@ -173,9 +156,8 @@ void TfmResult::RefreshProgress(TSearchThread*, RResults& aResults, bool&) {
 
 void TfmResult::AppendFiles(const std::vector<RFile>& aFiles) {
     if (aFiles.empty()) return;
-    const TTreePaintPause pause(vt);
-    vt->Model()->BeginBuild();
-    const auto endBuild = qScopeGuard([this] { vt->Model()->EndBuild(); });
+    vt->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { vt->EndUpdate(); });
     const int first = FFiles.GetCount();
     FFiles.AddRange(aFiles);
     FView->AddFileNodes(aFiles, first);
@@ -238,7 +220,8 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
         const TWaitBannerGuard banner(*WaitBanner, QStringLiteral("Anzeige einrichten..."));
         vt->WaitCursor();
         const auto defaultCursor = qScopeGuard([this] { vt->DefaultCursor(); });
-        const TTreePaintPause pause(vt);
+        vt->BeginUpdate();
+        const auto endUpdate = qScopeGuard([this] { vt->EndUpdate(); });
         FView->RefreshView(focused, selected, true, true, true);
     }
     vt->setFocus();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSemaphore>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -313,6 +314,25 @@ TEST_F(ResultWindow, EachSummaryRowPlacesCaptionValueAndCountSideBySide) {
             right = label->geometry().right() + 1;
         }
     }
+}
+
+TEST_F(ResultWindow, TreeViewOfARunShowsEveryFolderOpenAndTheNamesReadable) {
+    SetViewType(TViewType::vtTree);
+    FTree.AddFile(QStringLiteral("sub/tiefer/noch_tiefer/letzte_ebene/eine_lange_datei.txt"));
+    TfmResult* window = Run(Criteria());
+    auto* tree = Child<TqimVirtualStringTree>(window, "vt");
+    const TqimTreeModel* model = tree->Model();
+    TNode deepest = NoNode;
+    for (TNode node = model->First(); node != NoNode; node = model->Next(node)) {
+        if (model->HasChildren(node))
+            EXPECT_TRUE(tree->isExpanded(model->IndexOf(node))) << model->CellText(node, 0).toStdString();
+        else if (model->CellText(node, 0) == QStringLiteral("eine_lange_datei.txt"))
+            deepest = node;
+    }
+    ASSERT_NE(deepest, NoNode);
+    const QRect cell = tree->visualRect(model->IndexOf(deepest, 0));
+    EXPECT_GE(tree->header()->sectionSize(0) - cell.left(),
+              tree->fontMetrics().horizontalAdvance(QStringLiteral("eine_lange_datei.txt")));
 }
 
 TEST_F(ResultWindow, EscapeTwiceCancelsTheRunOnce) {
