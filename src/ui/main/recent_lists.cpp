@@ -1,5 +1,6 @@
 #include "ui/main/recent_lists.h"
 
+#include "settings/history_text.h"
 #include "settings/settings_defs.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/search_box.h"
@@ -12,52 +13,12 @@ namespace Ostwerk {
 namespace {
 
 const QChar Separator = QLatin1Char(';');
-const QChar Quote = QLatin1Char('"');
 
 int FindEntry(const TqimCheckedComboBox* list, const QString& text, Qt::CaseSensitivity cs) {
     return cs == Qt::CaseInsensitive ? list->IndexOf(text) : int(list->Items().indexOf(text));
 }
 
 } // namespace
-
-QString ComboListText(const QStringList& entries) {
-    QStringList pieces;
-    for (const QString& entry : entries) {
-        if (entry.contains(Separator) || entry.contains(Quote)) {
-            QString quoted = entry;
-            pieces.append(Quote + quoted.replace(Quote, QStringLiteral("\"\"")) + Quote);
-        } else {
-            pieces.append(entry);
-        }
-    }
-    return pieces.join(Separator);
-}
-
-QStringList SplitComboListText(const QString& text) {
-    QStringList entries;
-    QString entry;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c != Quote)
-                entry += c;
-            else if (i + 1 < text.size() && text[i + 1] == Quote)
-                entry += text[++i];
-            else
-                quoted = false;
-        } else if (c == Separator) {
-            if (!entry.isEmpty()) entries.append(entry);
-            entry.clear();
-        } else if (c == Quote && entry.isEmpty()) {
-            quoted = true;
-        } else {
-            entry += c;
-        }
-    }
-    if (!entry.isEmpty()) entries.append(entry);
-    return entries;
-}
 
 QStringList SplitCheckedListText(const QString& text) {
     return text.split(Separator, Qt::SkipEmptyParts);
@@ -79,7 +40,7 @@ void InitCheckedList(TqimCheckedComboBox* list, const QString& stored, const QSt
 void InitComboList(QComboBox* combo, const QString& stored, const QString& current) {
     combo->setMaxVisibleItems(HistoryCount);
     combo->clear();
-    combo->addItems(SplitComboListText(stored));
+    combo->addItems(HistoryEntries(stored));
     PushComboItem(combo, current, HistoryCount, Qt::CaseInsensitive);
     combo->setEditText(current);
 }
@@ -113,7 +74,7 @@ QString ComboListText(const QComboBox* combo) {
     QStringList entries;
     for (int i = 0; i < combo->count(); ++i)
         entries.append(combo->itemText(i));
-    return ComboListText(entries);
+    return HistoryText(entries);
 }
 
 } // namespace Ostwerk

@@ -15,9 +15,6 @@ namespace Ostwerk {
 
 class TqimCheckedComboBox;
 
-QString ComboListText(const QStringList& entries);
-// Splits at ";" outside quotes and removes the quoting; empty entries are dropped.
-QStringList SplitComboListText(const QString& text);
 // Splits at ";"; empty entries are dropped.
 QStringList SplitCheckedListText(const QString& text);
 

@@ -191,39 +191,4 @@ QStringList ProtocolEnd(const QStringList& aProblems, const QString& aFatalError
     return lines;
 }
 
-QString HistoryText(const QStringList& aEntries) {
-    QStringList items;
-    for (const QString& entry : aEntries) {
-        const bool quote = entry.contains(QLatin1Char(';')) || entry.contains(QLatin1Char('"'));
-        items << (quote ? QuotedText(entry) : entry);
-    }
-    return items.join(QLatin1Char(';'));
-}
-
-QStringList HistoryEntries(const QString& aText) {
-    QStringList entries;
-    QString entry;
-    bool quoted = false;
-    for (qsizetype i = 0; i < aText.size(); ++i) {
-        const QChar c = aText[i];
-        if (quoted) {
-            if (c != QLatin1Char('"'))
-                entry += c;
-            else if (i + 1 < aText.size() && aText[i + 1] == QLatin1Char('"'))
-                entry += aText[++i];
-            else
-                quoted = false;
-        } else if (c == QLatin1Char('"') && entry.isEmpty()) {
-            quoted = true;
-        } else if (c == QLatin1Char(';')) {
-            if (!entry.isEmpty()) entries << entry;
-            entry.clear();
-        } else {
-            entry += c;
-        }
-    }
-    if (!entry.isEmpty()) entries << entry;
-    return entries;
-}
-
 } // namespace Ostwerk

@@ -45,9 +45,4 @@ QStringList ProtocolHeader(const RSearchOptions& aOptions, const QDateTime& aNow
 QStringList ProtocolEnd(const QStringList& aProblems, const QString& aFatalError, bool aCanceled,
                         quint32 aMilliseconds);
 
-// The search box histories as one text: entries joined by ";", an entry holding ";" or a double
-// quote enclosed in double quotes with inner ones doubled.
-QString HistoryText(const QStringList& aEntries);
-QStringList HistoryEntries(const QString& aText);
-
 } // namespace Ostwerk

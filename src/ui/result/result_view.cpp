@@ -415,19 +415,24 @@ QStringList TResultView::NodeFilenames(bool aOnlySelected, bool aWithDirectories
     return names;
 }
 
+TResultView::TLongStep::TLongStep(TResultView& aView, const QString& aText) : FView(aView) {
+    FView.FWaitBanner.ShowWait(aText);
+    FView.FTree->WaitCursor();
+    FView.FTree->BeginUpdate();
+}
+
+TResultView::TLongStep::~TLongStep() {
+    FView.FTree->EndUpdate();
+    FView.FTree->DefaultCursor();
+    FView.FWaitBanner.CloseWait();
+}
+
 void TResultView::SetViewType(TViewType aViewType) {
     if (aViewType == FViewType) return;
     FViewType = aViewType;
     Ostwerk::SetViewType(aViewType);
-    FWaitBanner.ShowWait(QStringLiteral("Ansicht einrichten..."));
-    FTree->WaitCursor();
-    FTree->BeginUpdate();
-    const auto end = qScopeGuard([this] {
-        FTree->EndUpdate();
-        FTree->DefaultCursor();
-        FWaitBanner.CloseWait();
-        FTree->setFocus();
-    });
+    const auto focus = qScopeGuard([this] { FTree->setFocus(); });
+    const TLongStep step(*this, QStringLiteral("Ansicht einrichten..."));
     const QString focused = NodeFilename(FTree->FocusedNode(), true);
     const QStringList selected = NodeFilenames(true, true);
     Clear();

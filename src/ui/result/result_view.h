@@ -77,6 +77,18 @@ protected:
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
+    // The wait banner, the wait cursor and the tree's update bracket for the lifetime of a long step.
+    class TLongStep {
+    public:
+        TLongStep(TResultView& aView, const QString& aText);
+        ~TLongStep();
+        TLongStep(const TLongStep&) = delete;
+        TLongStep& operator=(const TLongStep&) = delete;
+
+    private:
+        TResultView& FView;
+    };
+
     struct RDirectory {
         QString Directory;
         int ImageIndex = -2; // -2 until the icon was looked up

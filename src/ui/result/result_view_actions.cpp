@@ -118,14 +118,7 @@ void TResultView::ContextPopup(const QPoint& aPos) {
 }
 
 void TResultView::FilenamesToClipboard(bool aOnlySelected) {
-    FWaitBanner.ShowWait(QStringLiteral("Kopieren..."));
-    FTree->WaitCursor();
-    FTree->BeginUpdate();
-    const auto end = qScopeGuard([this] {
-        FTree->EndUpdate();
-        FTree->DefaultCursor();
-        FWaitBanner.CloseWait();
-    });
+    const TLongStep step(*this, QStringLiteral("Kopieren..."));
     const std::vector<TNode> nodes = FTree->GetLastLevelNodes(aOnlySelected, !GetExportCheckFilter());
     QString text;
     {

@@ -259,8 +259,7 @@ void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 
 TEST_F(StylesTest, ShippedDarkStyleParsesAndServesDarkMode) {
-    const QString repository =
-        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../.."));
+    const QString repository = QStringLiteral(FYNDRA_SOURCE_DIR);
     ASSERT_EQ(LoadStyleFiles(repository + QStringLiteral("/styles")),
               QStringList{QStringLiteral("Windows11 Modern Dark")});
     SetPortalScheme(1u);

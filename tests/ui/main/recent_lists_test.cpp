@@ -15,16 +15,6 @@ QStringList Entries(const QComboBox& combo) {
     return entries;
 }
 
-TEST(RecentLists, TextListEntriesWithSeparatorsOrQuotesComeBackWhole) {
-    const QStringList entries{QStringLiteral("a;b"), QStringLiteral("plain"), QStringLiteral("say \"hi\""),
-                              QStringLiteral("\"quoted\";"), QStringLiteral("x y")};
-    const QString text = ComboListText(entries);
-    EXPECT_EQ(text, QStringLiteral("\"a;b\";plain;\"say \"\"hi\"\"\";\"\"\"quoted\"\";\";x y"));
-    EXPECT_EQ(SplitComboListText(text), entries);
-    EXPECT_EQ(SplitComboListText(QStringLiteral(";a;;b;")),
-              (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-}
-
 TEST(RecentLists, CommittedTextGoesToTheTopOnceAndTheTwentyFirstPushesOutTheOldest) {
     QComboBox combo;
     combo.setEditable(true);

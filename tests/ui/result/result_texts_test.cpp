@@ -154,15 +154,5 @@ TEST(ResultTexts, ProtocolEndNamesTheFatalErrorAndTheCancel) {
     EXPECT_EQ(ProtocolEnd({}, QString(), false, 0), QStringList{QStringLiteral("Fertig. (0,000 Sekunden)")});
 }
 
-TEST(ResultTexts, HistoryTextKeepsEntriesWithSeparatorsAndQuotes) {
-    const QStringList entries{QStringLiteral("abc"), QStringLiteral("a;b"), QStringLiteral("sag \"x\""),
-                              QStringLiteral("x y")};
-    const QString text = HistoryText(entries);
-    EXPECT_EQ(text, QStringLiteral("abc;\"a;b\";\"sag \"\"x\"\"\";x y"));
-    EXPECT_EQ(HistoryEntries(text), entries);
-    EXPECT_EQ(HistoryEntries(QStringLiteral(";eins;;zwei;")),
-              (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
-}
-
 } // namespace
 } // namespace Ostwerk
