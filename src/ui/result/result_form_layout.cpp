@@ -257,7 +257,7 @@ void TfmResult::CreatePopupMenu() {
                                  QStringLiteral("flache Darstellung je Verzeichnis"), TViewType::vtFlat);
     miViewTypeTree =
         addViewType("miViewTypeTree", QStringLiteral("&Baum"),
-                    QStringLiteral("Baum-Darstellung wie im Windows-Explorer"), TViewType::vtTree);
+                    QStringLiteral("Baum-Darstellung wie im Dateimanager"), TViewType::vtTree);
 
     miProtocol = AddMenuEntry(pm, "miProtocol", QStringLiteral("&Protokoll (<Strg+P>)"),
                               QStringLiteral("zeigt das Protokoll an"));
