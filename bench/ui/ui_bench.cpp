@@ -32,9 +32,12 @@ RBenchOptions ReadOptions(const QStringList& args) {
     RBenchOptions o;
     for (const QString& a : args) {
         const QString value = a.section('=', 1);
-        if (a.startsWith("files=")) o.Files = value.toInt();
-        else if (a.startsWith("batch=")) o.Batch = std::max(1, value.toInt());
-        else if (a.startsWith("perfolder=")) o.FilesPerFolder = std::max(1, value.toInt());
+        if (a.startsWith("files="))
+            o.Files = value.toInt();
+        else if (a.startsWith("batch="))
+            o.Batch = std::max(1, value.toInt());
+        else if (a.startsWith("perfolder="))
+            o.FilesPerFolder = std::max(1, value.toInt());
     }
     return o;
 }
@@ -85,7 +88,9 @@ template <typename F> qint64 Time(F&& step) {
     return clock.elapsed();
 }
 
-void Print(const char* name, double value) { std::printf("%s=%.0f\n", name, value); }
+void Print(const char* name, double value) {
+    std::printf("%s=%.0f\n", name, value);
+}
 
 } // namespace
 
@@ -157,7 +162,8 @@ int main(int argc, char** argv) {
     // Every generated name holds "Datei": the filter keeps all rows.
     Print("FilterAll", double(Time([&] { tree->DoFilter(QStringLiteral("Datei")); })));
     if (tree->qimFilterCount() != quint32(files.size()))
-        std::fprintf(stderr, "fyndra-ui-bench: filter kept %u of %zu rows\n", tree->qimFilterCount(), files.size());
+        std::fprintf(stderr, "fyndra-ui-bench: filter kept %u of %zu rows\n", tree->qimFilterCount(),
+                     files.size());
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

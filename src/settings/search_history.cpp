@@ -16,12 +16,12 @@ using TSwitchField = bool RSearchOptions::*;
 using TAttributesField = TFileAttributes RSearchOptions::*;
 using TDateField = TDateTime RSearchOptions::*;
 using TSizeField = qint64 RSearchOptions::*;
-using THistoryField =
-    std::variant<TTimestampField, TListField, TTextField, TSwitchField, TAttributesField, TDateField, TSizeField>;
+using THistoryField = std::variant<TTimestampField, TListField, TTextField, TSwitchField, TAttributesField,
+                                   TDateField, TSizeField>;
 
 struct RHistoryKey {
     const char* Key;
-    const char* Default; // null: the user's home folder
+    const char* Default;     // null: the user's home folder
     const char* Description; // UTF-8
     THistoryField Field;
 };
@@ -34,11 +34,15 @@ const RHistoryKey HistoryKeys[]{
     {"PathExcludeMask", "", "Pfad-Masken ausschließlich", &RSearchOptions::PathExcludeMask},
     {"PathExcludeMaskList", "", "vorgemerkte ausschließende Pfad-Masken", &RGrepOptions::PathExcludeMaskList},
     {"PathIncludeMask", "*", "Pfad-Masken einschließlich", &RSearchOptions::PathIncludeMask},
-    {"PathIncludeMaskList", "*", "vorgemerkte einschließende Pfad-Masken", &RGrepOptions::PathIncludeMaskList},
+    {"PathIncludeMaskList", "*", "vorgemerkte einschließende Pfad-Masken",
+     &RGrepOptions::PathIncludeMaskList},
     {"FileExcludeMask", "", "Datei-Masken ausschließlich", &RSearchOptions::FileExcludeMask},
-    {"FileExcludeMaskList", "", "vorgemerkte ausschließende Datei-Masken", &RGrepOptions::FileExcludeMaskkList},
+    {"FileExcludeMaskList", "", "vorgemerkte ausschließende Datei-Masken",
+     &RGrepOptions::FileExcludeMaskkList},
     {"FileIncludeMask", "*.*", "Datei-Masken einschließlich", &RSearchOptions::FileIncludeMask},
-    {"FileIncludeMaskList", "*.*;*.htm,*.html,*.js,*.css,*.inc;*.log;*.php;*.png,*.jpg,*.bmp,*.tif,*.tiff,*.gif,*.ico;*.sql;*.txt;*.xml",
+    {"FileIncludeMaskList",
+     "*.*;*.htm,*.html,*.js,*.css,*.inc;*.log;*.php;*.png,*.jpg,*.bmp,*.tif,*.tiff,*.gif,*.ico;*.sql;*.txt;*."
+     "xml",
      "vorgemerkte einschließende Datei-Masken", &RGrepOptions::FileIncludeMaskkList},
     {"AttributesExclude", "", "ausschließende Datei-Attribute", &RSearchOptions::AttributesExclude},
     {"AttributesInclude", "", "einschließende Datei-Attribute", &RSearchOptions::AttributesInclude},
@@ -52,12 +56,14 @@ const RHistoryKey HistoryKeys[]{
     {"MaxSizeInclude", "0", "einschließend Dateien bis zu dieser Größe", &RSearchOptions::MaxSizeInclude},
     {"SearchExclude", "", "ausschließender Text-Inhalt", &RSearchOptions::SearchExclude},
     {"SearchExcludeList", "", "vorgemerkte ausschließende Texte", &RGrepOptions::SearchListExclude},
-    {"CaseSensitiveExclude", "False", "Behandlung der Groß- und Kleinschreibung", &RSearchOptions::CaseSensitiveExclude},
+    {"CaseSensitiveExclude", "False", "Behandlung der Groß- und Kleinschreibung",
+     &RSearchOptions::CaseSensitiveExclude},
     {"WholeWordExclude", "False", "Text muss als ganzes Wort gefunden werden (keine Wortteile)",
      &RSearchOptions::WholeWordExclude},
     {"SearchInclude", "", "einschließender Text-Inhalt", &RSearchOptions::SearchInclude},
     {"SearchIncludeList", "", "vorgemerkte einschließende Texte", &RGrepOptions::SearchListInclude},
-    {"CaseSensitiveInclude", "False", "Behandlung der Groß- und Kleinschreibung", &RSearchOptions::CaseSensitiveInclude},
+    {"CaseSensitiveInclude", "False", "Behandlung der Groß- und Kleinschreibung",
+     &RSearchOptions::CaseSensitiveInclude},
     {"WholeWordInclude", "False", "Text muss als ganzes Wort gefunden werden (keine Wortteile)",
      &RSearchOptions::WholeWordInclude},
     {"WithReplace", "False", "Suchtext ersetzen", &RSearchOptions::WithReplace},
@@ -68,13 +74,11 @@ const RHistoryKey HistoryKeys[]{
 const QString AttributeSeparator = QStringLiteral(";");
 
 bool IsCriterion(const RHistoryKey& key) {
-    return !std::holds_alternative<TTimestampField>(key.Field) && !std::holds_alternative<TListField>(key.Field);
+    return !std::holds_alternative<TTimestampField>(key.Field) &&
+           !std::holds_alternative<TListField>(key.Field);
 }
 
-template <class... Ts>
-struct TOverloaded : Ts... {
-    using Ts::operator()...;
-};
+template <class... Ts> struct TOverloaded : Ts... { using Ts::operator()...; };
 
 void ReadKey(const QString& aEntryName, const RHistoryKey& key, RGrepOptions& aOptions) {
     TIni& ini = Ini();
@@ -84,7 +88,8 @@ void ReadKey(const QString& aEntryName, const RHistoryKey& key, RGrepOptions& aO
                            [&](TTextField f) { options.*f = ini.GetAsString(aEntryName); },
                            [&](TSwitchField f) { options.*f = ini.GetAsBoolean(aEntryName); },
                            [&](TAttributesField f) {
-                               options.*f = ParseAttributeNames(ini.GetAsString(aEntryName), AttributeSeparator);
+                               options.*f =
+                                   ParseAttributeNames(ini.GetAsString(aEntryName), AttributeSeparator);
                            },
                            [&](TDateField f) { options.*f = ini.GetAsDate(aEntryName); },
                            [&](TSizeField f) { options.*f = qint64(ini.GetAsUInt64(aEntryName)); }},
@@ -117,7 +122,8 @@ QString EntryName(quint8 aIndex, const RHistoryKey& key) {
 }
 
 void WriteEntry(quint8 aIndex, const RGrepOptions& aOptions) {
-    for (const RHistoryKey& key : HistoryKeys) WriteKey(EntryName(aIndex, key), key, aOptions);
+    for (const RHistoryKey& key : HistoryKeys)
+        WriteKey(EntryName(aIndex, key), key, aOptions);
 }
 
 } // namespace
@@ -137,7 +143,8 @@ void RegisterHistorySettings() {
 
 void ReadHistoryEntry(quint8 aIndex, RGrepOptions& aOptions) {
     InIniBatch([&] {
-        for (const RHistoryKey& key : HistoryKeys) ReadKey(EntryName(aIndex, key), key, aOptions);
+        for (const RHistoryKey& key : HistoryKeys)
+            ReadKey(EntryName(aIndex, key), key, aOptions);
     });
 }
 

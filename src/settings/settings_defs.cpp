@@ -22,7 +22,8 @@ QString Entry(const QString& aSection, const QString& aKey) {
 const QString DefaultInvisibleColumns = QStringLiteral("1,5,7");
 
 QString ColumnsKey(TViewType aViewType, bool aWithoutSearchText) {
-    return (aWithoutSearchText ? QStringLiteral("Invisible-SearchColumns-") : QStringLiteral("Invisible-SearchTextColumns-")) +
+    return (aWithoutSearchText ? QStringLiteral("Invisible-SearchColumns-")
+                               : QStringLiteral("Invisible-SearchTextColumns-")) +
            ViewTypeName(aViewType);
 }
 
@@ -41,30 +42,35 @@ void AddAll(const QString& aSection, std::initializer_list<RDefText> aDefs) {
 } // namespace
 
 TIni& Ini() {
-    static TIni ini(std::make_shared<TIniMemFileProvider>(TPathOpt::ipProgramData, QStringLiteral("Fyndra V.3")));
+    static TIni ini(
+        std::make_shared<TIniMemFileProvider>(TPathOpt::ipProgramData, QStringLiteral("Fyndra V.3")));
     return ini;
 }
 
 QString ViewTypeName(TViewType aViewType) {
     switch (aViewType) {
-    case TViewType::vtList: return QStringLiteral("List");
-    case TViewType::vtFlat: return QStringLiteral("Flat");
-    case TViewType::vtTree: return QStringLiteral("Tree");
+    case TViewType::vtList:
+        return QStringLiteral("List");
+    case TViewType::vtFlat:
+        return QStringLiteral("Flat");
+    case TViewType::vtTree:
+        return QStringLiteral("Tree");
     }
     return {};
 }
 
 const QStringList& ExportKinds() {
-    static const QStringList kinds{QStringLiteral("TXT"),  QStringLiteral("CSV_Tabulator"), QStringLiteral("CSV_Colon"),
-                                   QStringLiteral("CSV_SemiColon"), QStringLiteral("HTML"), QStringLiteral("RTF"),
-                                   QStringLiteral("XML"),  QStringLiteral("JSON")};
+    static const QStringList kinds{QStringLiteral("TXT"),       QStringLiteral("CSV_Tabulator"),
+                                   QStringLiteral("CSV_Colon"), QStringLiteral("CSV_SemiColon"),
+                                   QStringLiteral("HTML"),      QStringLiteral("RTF"),
+                                   QStringLiteral("XML"),       QStringLiteral("JSON")};
     return kinds;
 }
 
 RIniDef SettingDef(const QString& aSection, const QString& aKey, const QString& aDefault,
                    const QString& aDescription) {
-    return RIniDef::Create({TSectionType::idMachine, TSectionType::idUser}, aSection, aKey, aDefault, false, true,
-                           aDescription, 0);
+    return RIniDef::Create({TSectionType::idMachine, TSectionType::idUser}, aSection, aKey, aDefault, false,
+                           true, aDescription, 0);
 }
 
 void InIniBatch(const std::function<void()>& action) {
@@ -92,17 +98,19 @@ void RegisterSettings() {
         RegisterHistorySettings();
         for (int v = 0; v < ViewTypeCount; ++v)
             for (bool withoutSearchText : {true, false})
-                Ini().AddEntry(SettingDef(ResultForm, ColumnsKey(TViewType(v), withoutSearchText), DefaultInvisibleColumns,
-                                          withoutSearchText ? QStringLiteral("ausgeblendete Spalten bei Suche ohne Suchtext")
-                                                            : QStringLiteral("ausgeblendete Spalten bei Suche mit Suchtext")));
+                Ini().AddEntry(SettingDef(
+                    ResultForm, ColumnsKey(TViewType(v), withoutSearchText), DefaultInvisibleColumns,
+                    withoutSearchText ? QStringLiteral("ausgeblendete Spalten bei Suche ohne Suchtext")
+                                      : QStringLiteral("ausgeblendete Spalten bei Suche mit Suchtext")));
         AddAll(ResultForm, {{"FilterList", "", "zuletzt verwendete Filtertexte"},
                             {"SearchList", "", "zuletzt verwendete Suchtexte"},
                             {"ViewType", "0", "Anzeigetyp der Ergebnisliste"}});
-        AddAll(ResultExport, {{"WithHeader", "True", "beim Export auch Kopfdaten ausgeben"},
-                              {"CheckFilter", "True", "beim Export aktiven Listen-Filter beachten"},
-                              {"CheckSelection", "False", "beim Export aktive Listen-Selektion beachten"},
-                              {"CheckColumns", "True", "beim Export aktive Listen-Spalten beachten"},
-                              {"UseFieldnames", "True", "beim Export die Feldnamen anstelle der Spaltentitel verwenden"}});
+        AddAll(ResultExport,
+               {{"WithHeader", "True", "beim Export auch Kopfdaten ausgeben"},
+                {"CheckFilter", "True", "beim Export aktiven Listen-Filter beachten"},
+                {"CheckSelection", "False", "beim Export aktive Listen-Selektion beachten"},
+                {"CheckColumns", "True", "beim Export aktive Listen-Spalten beachten"},
+                {"UseFieldnames", "True", "beim Export die Feldnamen anstelle der Spaltentitel verwenden"}});
         for (const QString& kind : ExportKinds())
             Ini().AddEntry(SettingDef(ResultExport, kind, {}, QStringLiteral("letzter Export-Dateiname")));
     });
@@ -112,27 +120,55 @@ RIniDef GetIniDef(const QString& aEntryName) {
     return Ini().GetAsEntry(aEntryName);
 }
 
-bool GetAutoUpdateCheck() { return Ini().GetAsBoolean(Entry(General, QStringLiteral("AutoUpdateCheck"))); }
-void SetAutoUpdateCheck(bool aValue) { Ini().SetAsBoolean(Entry(General, QStringLiteral("AutoUpdateCheck")), aValue); }
-bool GetExportWithHeader() { return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("WithHeader"))); }
-void SetExportWithHeader(bool aValue) { Ini().SetAsBoolean(Entry(ResultExport, QStringLiteral("WithHeader")), aValue); }
-bool GetExportCheckFilter() { return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("CheckFilter"))); }
-void SetExportCheckFilter(bool aValue) { Ini().SetAsBoolean(Entry(ResultExport, QStringLiteral("CheckFilter")), aValue); }
-bool GetExportCheckSelection() { return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("CheckSelection"))); }
+bool GetAutoUpdateCheck() {
+    return Ini().GetAsBoolean(Entry(General, QStringLiteral("AutoUpdateCheck")));
+}
+void SetAutoUpdateCheck(bool aValue) {
+    Ini().SetAsBoolean(Entry(General, QStringLiteral("AutoUpdateCheck")), aValue);
+}
+bool GetExportWithHeader() {
+    return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("WithHeader")));
+}
+void SetExportWithHeader(bool aValue) {
+    Ini().SetAsBoolean(Entry(ResultExport, QStringLiteral("WithHeader")), aValue);
+}
+bool GetExportCheckFilter() {
+    return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("CheckFilter")));
+}
+void SetExportCheckFilter(bool aValue) {
+    Ini().SetAsBoolean(Entry(ResultExport, QStringLiteral("CheckFilter")), aValue);
+}
+bool GetExportCheckSelection() {
+    return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("CheckSelection")));
+}
 void SetExportCheckSelection(bool aValue) {
     Ini().SetAsBoolean(Entry(ResultExport, QStringLiteral("CheckSelection")), aValue);
 }
-bool GetExportCheckColumns() { return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("CheckColumns"))); }
-void SetExportCheckColumns(bool aValue) { Ini().SetAsBoolean(Entry(ResultExport, QStringLiteral("CheckColumns")), aValue); }
-bool GetExportUseFieldnames() { return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("UseFieldnames"))); }
+bool GetExportCheckColumns() {
+    return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("CheckColumns")));
+}
+void SetExportCheckColumns(bool aValue) {
+    Ini().SetAsBoolean(Entry(ResultExport, QStringLiteral("CheckColumns")), aValue);
+}
+bool GetExportUseFieldnames() {
+    return Ini().GetAsBoolean(Entry(ResultExport, QStringLiteral("UseFieldnames")));
+}
 void SetExportUseFieldnames(bool aValue) {
     Ini().SetAsBoolean(Entry(ResultExport, QStringLiteral("UseFieldnames")), aValue);
 }
 
-QString GetResultFilterList() { return Ini().GetAsString(Entry(ResultForm, QStringLiteral("FilterList"))); }
-void SetResultFilterList(const QString& aValue) { Ini().SetAsString(Entry(ResultForm, QStringLiteral("FilterList")), aValue); }
-QString GetResultSearchList() { return Ini().GetAsString(Entry(ResultForm, QStringLiteral("SearchList"))); }
-void SetResultSearchList(const QString& aValue) { Ini().SetAsString(Entry(ResultForm, QStringLiteral("SearchList")), aValue); }
+QString GetResultFilterList() {
+    return Ini().GetAsString(Entry(ResultForm, QStringLiteral("FilterList")));
+}
+void SetResultFilterList(const QString& aValue) {
+    Ini().SetAsString(Entry(ResultForm, QStringLiteral("FilterList")), aValue);
+}
+QString GetResultSearchList() {
+    return Ini().GetAsString(Entry(ResultForm, QStringLiteral("SearchList")));
+}
+void SetResultSearchList(const QString& aValue) {
+    Ini().SetAsString(Entry(ResultForm, QStringLiteral("SearchList")), aValue);
+}
 
 QString GetInvisibleColumns(TViewType aViewType, bool aWithoutSearchText) {
     return Ini().GetAsString(Entry(ResultForm, ColumnsKey(aViewType, aWithoutSearchText)));

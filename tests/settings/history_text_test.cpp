@@ -12,7 +12,8 @@ TEST(HistoryText, EntriesWithSeparatorsOrQuotesComeBackWhole) {
     const QString text = HistoryText(entries);
     EXPECT_EQ(text, QStringLiteral("\"a;b\";plain;\"say \"\"hi\"\"\";\"\"\"quoted\"\";\";x y"));
     EXPECT_EQ(HistoryEntries(text), entries);
-    EXPECT_EQ(HistoryEntries(QStringLiteral(";eins;;zwei;")), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    EXPECT_EQ(HistoryEntries(QStringLiteral(";eins;;zwei;")),
+              (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "support/qt_printers.h"
 #include "support/temp_tree.h"
 
-#include <functional>
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -73,8 +73,9 @@ const QStringList HistoryDefaults{
     QStringLiteral("FileExcludeMask="),
     QStringLiteral("FileExcludeMaskList="),
     QStringLiteral("FileIncludeMask='*.*'"),
-    QStringLiteral("FileIncludeMaskList='*.*;*.htm,*.html,*.js,*.css,*.inc;*.log;*.php;*.png,*.jpg,*.bmp,*.tif,*.tiff,"
-                   "*.gif,*.ico;*.sql;*.txt;*.xml'"),
+    QStringLiteral(
+        "FileIncludeMaskList='*.*;*.htm,*.html,*.js,*.css,*.inc;*.log;*.php;*.png,*.jpg,*.bmp,*.tif,*.tiff,"
+        "*.gif,*.ico;*.sql;*.txt;*.xml'"),
     QStringLiteral("AttributesExclude="),
     QStringLiteral("AttributesInclude="),
     QStringLiteral("DateStartExclude="),
@@ -100,28 +101,35 @@ const QStringList HistoryDefaults{
 
 TEST_F(ProgramSettings, FirstStartWritesEveryKeyWithItsDefault) {
     QStringList expectedSections{UserSection(QStringLiteral("General"))};
-    for (int n = 1; n <= HistoryCount; ++n) expectedSections << UserSection(HistorySectionName(quint8(n)));
-    expectedSections << UserSection(QStringLiteral("Result-Form")) << UserSection(QStringLiteral("Result-Export"));
+    for (int n = 1; n <= HistoryCount; ++n)
+        expectedSections << UserSection(HistorySectionName(quint8(n)));
+    expectedSections << UserSection(QStringLiteral("Result-Form"))
+                     << UserSection(QStringLiteral("Result-Export"));
     EXPECT_EQ(Sections(), expectedSections);
 
     EXPECT_EQ(SectionLines(UserSection(QStringLiteral("General"))),
-              (QStringList{QStringLiteral("Version="), QStringLiteral("Style='<Standard>'"), QStringLiteral("Banner='True'"),
-                           QStringLiteral("AutoUpdateCheck='True'")}));
+              (QStringList{QStringLiteral("Version="), QStringLiteral("Style='<Standard>'"),
+                           QStringLiteral("Banner='True'"), QStringLiteral("AutoUpdateCheck='True'")}));
     for (int n = 1; n <= HistoryCount; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(SectionLines(UserSection(HistorySectionName(quint8(n)))), HistoryDefaults);
     }
     EXPECT_EQ(SectionLines(UserSection(QStringLiteral("Result-Form"))),
-              (QStringList{QStringLiteral("Invisible-SearchColumns-List='1,5,7'"), QStringLiteral("Invisible-SearchTextColumns-List='1,5,7'"),
-                           QStringLiteral("Invisible-SearchColumns-Flat='1,5,7'"), QStringLiteral("Invisible-SearchTextColumns-Flat='1,5,7'"),
-                           QStringLiteral("Invisible-SearchColumns-Tree='1,5,7'"), QStringLiteral("Invisible-SearchTextColumns-Tree='1,5,7'"),
-                           QStringLiteral("FilterList="), QStringLiteral("SearchList="), QStringLiteral("ViewType='0'")}));
+              (QStringList{QStringLiteral("Invisible-SearchColumns-List='1,5,7'"),
+                           QStringLiteral("Invisible-SearchTextColumns-List='1,5,7'"),
+                           QStringLiteral("Invisible-SearchColumns-Flat='1,5,7'"),
+                           QStringLiteral("Invisible-SearchTextColumns-Flat='1,5,7'"),
+                           QStringLiteral("Invisible-SearchColumns-Tree='1,5,7'"),
+                           QStringLiteral("Invisible-SearchTextColumns-Tree='1,5,7'"),
+                           QStringLiteral("FilterList="), QStringLiteral("SearchList="),
+                           QStringLiteral("ViewType='0'")}));
     EXPECT_EQ(SectionLines(UserSection(QStringLiteral("Result-Export"))),
               (QStringList{QStringLiteral("WithHeader='True'"), QStringLiteral("CheckFilter='True'"),
                            QStringLiteral("CheckSelection='False'"), QStringLiteral("CheckColumns='True'"),
-                           QStringLiteral("UseFieldnames='True'"), QStringLiteral("TXT="), QStringLiteral("CSV_Tabulator="),
-                           QStringLiteral("CSV_Colon="), QStringLiteral("CSV_SemiColon="), QStringLiteral("HTML="),
-                           QStringLiteral("RTF="), QStringLiteral("XML="), QStringLiteral("JSON=")}));
+                           QStringLiteral("UseFieldnames='True'"), QStringLiteral("TXT="),
+                           QStringLiteral("CSV_Tabulator="), QStringLiteral("CSV_Colon="),
+                           QStringLiteral("CSV_SemiColon="), QStringLiteral("HTML="), QStringLiteral("RTF="),
+                           QStringLiteral("XML="), QStringLiteral("JSON=")}));
 }
 
 TEST_F(ProgramSettings, NextStartKeepsStoredValuesAndDefinitionsCarryTheirTexts) {
@@ -131,7 +139,8 @@ TEST_F(ProgramSettings, NextStartKeepsStoredValuesAndDefinitionsCarryTheirTexts)
 
     const std::vector<std::pair<QString, QString>> descriptions{
         {QStringLiteral("General.AutoUpdateCheck"), QStringLiteral("Automatische Prüfung auf Updates")},
-        {QStringLiteral("Search-20.MaxSizeInclude"), QStringLiteral("einschließend Dateien bis zu dieser Größe")},
+        {QStringLiteral("Search-20.MaxSizeInclude"),
+         QStringLiteral("einschließend Dateien bis zu dieser Größe")},
         {QStringLiteral("Search-05.WholeWordExclude"),
          QStringLiteral("Text muss als ganzes Wort gefunden werden (keine Wortteile)")},
         {QStringLiteral("Result-Form.Invisible-SearchTextColumns-Tree"),
@@ -174,7 +183,8 @@ RGrepOptions Repeated(int tag) {
 
 std::vector<RGrepOptions> History() {
     std::vector<RGrepOptions> entries(HistoryCount);
-    for (int n = 1; n <= HistoryCount; ++n) ReadHistoryEntry(quint8(n), entries[size_t(n - 1)]);
+    for (int n = 1; n <= HistoryCount; ++n)
+        ReadHistoryEntry(quint8(n), entries[size_t(n - 1)]);
     return entries;
 }
 
@@ -214,7 +224,8 @@ TEST_F(ProgramSettings, EveryFieldOfAnEntrySurvivesTheFile) {
     ReadHistoryEntry(1, read);
     EXPECT_EQ(read, g);
     const QStringList lines = SectionLines(UserSection(QStringLiteral("Search-01")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("AttributesExclude='Hidden;System'"))) << ReadIniText(Path).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("AttributesExclude='Hidden;System'")))
+        << ReadIniText(Path).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("MaxSizeExclude=18446744073709551615")));
 }
 
@@ -230,16 +241,21 @@ TEST_F(ProgramSettings, WritingTheNewestEntryShiftsAndKeepsCriteriaUnique) {
         {"equal to entry 7", 1, 7, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"equal to entry 1", 1, 1, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"equal to none", 1, 99, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
-        {"entry 20 is never compared", 1, 20, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
-        {"entry 0 overwrites entry 1", 0, 99, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-        {"entry 0 with criteria of entry 7", 0, 7, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-        {"another entry is written in place", 9, 99, {1, 2, 3, 4, 5, 6, 7, 8, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"entry 20 is never compared", 1, 20, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                               10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"entry 0 overwrites entry 1", 0, 99, {0,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                               11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"entry 0 with criteria of entry 7", 0, 7, {0,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                    11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"another entry is written in place", 9, 99, {1,  2,  3,  4,  5,  6,  7,  8,  0,  10,
+                                                      11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
     };
     for (const RCase& c : cases) {
         SCOPED_TRACE(c.Label);
         StartOn(QString::fromLatin1(c.Label) + QStringLiteral(".ini"));
         WriteHistoryEntry(0, Grep(1));
-        for (int n = 2; n <= HistoryCount; ++n) WriteHistoryEntry(quint8(n), Grep(n));
+        for (int n = 2; n <= HistoryCount; ++n)
+            WriteHistoryEntry(quint8(n), Grep(n));
 
         const RGrepOptions written = Repeated(c.Criteria);
         WriteHistoryEntry(c.Index, written);
@@ -297,7 +313,8 @@ TEST_F(ProgramSettings, UsedHistoryCountStopsAtTheFirstFreeEntry) {
     for (const RCase& c : cases) {
         SCOPED_TRACE(c.Label);
         StartOn(QString::fromLatin1(c.Label) + QStringLiteral(".ini"));
-        for (int n : c.Used) WriteHistoryEntry(n == 1 ? 0 : quint8(n), Grep(n));
+        for (int n : c.Used)
+            WriteHistoryEntry(n == 1 ? 0 : quint8(n), Grep(n));
         EXPECT_EQ(UsedHistoryCount(), c.Expected);
     }
 }
@@ -307,14 +324,16 @@ TEST_F(ProgramSettings, ExportEncodingIsCreatedOnlyOnRequest) {
     EXPECT_FALSE(Ini().isEntry(QStringLiteral("Result-Export.JSON-Encoding")));
     EXPECT_FALSE(ReadIniText(Path).contains(QStringLiteral("JSON-Encoding")));
 
-    EXPECT_EQ(GetExportEncoding(QStringLiteral("HTML"), TEncodingType::etUTF8NoBOM, true), TEncodingType::etUTF8NoBOM);
+    EXPECT_EQ(GetExportEncoding(QStringLiteral("HTML"), TEncodingType::etUTF8NoBOM, true),
+              TEncodingType::etUTF8NoBOM);
     EXPECT_TRUE(SectionLines(UserSection(QStringLiteral("Result-Export")))
                     .contains(QStringLiteral("HTML-Encoding='UTF-8 (ohne BOM)'")));
     EXPECT_EQ(GetIniDef(QStringLiteral("Result-Export.HTML-Encoding")).Description,
               QStringLiteral("letzte Zeichenkodierung für diesen Export"));
 
     SetExportEncoding(QStringLiteral("HTML"), TEncodingType::etUnicodeBE);
-    EXPECT_EQ(GetExportEncoding(QStringLiteral("HTML"), TEncodingType::etANSI, false), TEncodingType::etUnicodeBE);
+    EXPECT_EQ(GetExportEncoding(QStringLiteral("HTML"), TEncodingType::etANSI, false),
+              TEncodingType::etUnicodeBE);
     EXPECT_TRUE(SectionLines(UserSection(QStringLiteral("Result-Export")))
                     .contains(QStringLiteral("HTML-Encoding='UNICODE (Big Endian)'")));
 
@@ -322,7 +341,8 @@ TEST_F(ProgramSettings, ExportEncodingIsCreatedOnlyOnRequest) {
     for (const QString& stored : {QStringLiteral("utf-8 (mit BOM)"), QStringLiteral("UTF-16"), QString()}) {
         SCOPED_TRACE(stored.toStdString());
         Ini().SetAsString(QStringLiteral("Result-Export.HTML-Encoding"), stored);
-        EXPECT_EQ(GetExportEncoding(QStringLiteral("HTML"), TEncodingType::etASCII, true), TEncodingType::etASCII);
+        EXPECT_EQ(GetExportEncoding(QStringLiteral("HTML"), TEncodingType::etASCII, true),
+                  TEncodingType::etASCII);
     }
 }
 
@@ -358,8 +378,10 @@ TEST_F(ProgramSettings, AccessorsReadAndWriteTheirOwnKeys) {
 
     SetInvisibleColumns(TViewType::vtFlat, true, QStringLiteral("Size"));
     SetInvisibleColumns(TViewType::vtFlat, false, QStringLiteral("Path"));
-    EXPECT_EQ(Ini().GetAsString(QStringLiteral("Result-Form.Invisible-SearchColumns-Flat")), QStringLiteral("Size"));
-    EXPECT_EQ(Ini().GetAsString(QStringLiteral("Result-Form.Invisible-SearchTextColumns-Flat")), QStringLiteral("Path"));
+    EXPECT_EQ(Ini().GetAsString(QStringLiteral("Result-Form.Invisible-SearchColumns-Flat")),
+              QStringLiteral("Size"));
+    EXPECT_EQ(Ini().GetAsString(QStringLiteral("Result-Form.Invisible-SearchTextColumns-Flat")),
+              QStringLiteral("Path"));
     EXPECT_EQ(GetInvisibleColumns(TViewType::vtFlat, true), QStringLiteral("Size"));
     EXPECT_EQ(GetInvisibleColumns(TViewType::vtTree, true), QStringLiteral("1,5,7"));
 

@@ -14,7 +14,8 @@ namespace {
 constexpr int HelpContext = 215;
 const QString StyleEntry = QStringLiteral("General.Style");
 
-const QString NewerSettingsText = QStringLiteral("Die Einstellungen wurden mit einer neueren Programm-Version gespeichert.\r\n\r\n");
+const QString NewerSettingsText =
+    QStringLiteral("Die Einstellungen wurden mit einer neueren Programm-Version gespeichert.\r\n\r\n");
 
 // False unless the developer chooses to go on.
 bool AcceptNewerSettings(bool aDevelopmentMode) {

@@ -20,7 +20,8 @@ QScreen* ScreenOf(const QWidget* window) {
 RFormGeometry FormGeometryOf(const QWidget* aWindow) {
     RFormGeometry form;
     form.Name = aWindow->objectName();
-    form.ClassName = QString::fromLatin1(aWindow->metaObject()->className()).section(QStringLiteral("::"), -1);
+    form.ClassName =
+        QString::fromLatin1(aWindow->metaObject()->className()).section(QStringLiteral("::"), -1);
     // The frame around the client area, as the window manager draws it (none before the first show).
     const QRect frame = aWindow->frameGeometry();
     const QRect client = aWindow->geometry();

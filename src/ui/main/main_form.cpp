@@ -6,6 +6,7 @@
 #include "app/gui/file_dialogs.h"
 #include "app/gui/keyboard.h"
 #include "app/gui/message_dialog.h"
+#include "app/gui/window_geometry.h"
 #include "platform/debugger.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/db_check_box.h"
@@ -15,7 +16,6 @@
 #include "ui/main/input_checks.h"
 #include "ui/main/menu_check.h"
 #include "ui/main/recent_lists.h"
-#include "app/gui/window_geometry.h"
 #include "ui/result/result_form.h"
 
 #include <QAbstractItemView>

@@ -217,8 +217,9 @@ QFont MemoFixedFont(const QStringList& installedFamilies) {
     // Font configurations may map the generic fixed family to a proportional font; the protocol's
     // columns need a real fixed-pitch one.
     if (!QFontInfo(font).fixedPitch()) {
-        const auto fixed = std::find_if(installedFamilies.begin(), installedFamilies.end(),
-                                        [](const QString& family) { return QFontDatabase::isFixedPitch(family); });
+        const auto fixed =
+            std::find_if(installedFamilies.begin(), installedFamilies.end(),
+                         [](const QString& family) { return QFontDatabase::isFixedPitch(family); });
         if (fixed != installedFamilies.end()) font.setFamily(*fixed);
     }
     font.setPointSizeF(QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());

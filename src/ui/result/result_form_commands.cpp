@@ -85,7 +85,8 @@ void TfmResult::pmPopup(const QPoint& aGlobalPos) {
 void TfmResult::UpdateExportOptionChecks() {
     // Qt draws the check mark in its own column; a tab in the caption would push the text into the
     // shortcut column.
-    for (const RExportOption& option : FExportOptions) option.Item->setChecked(option.Get());
+    for (const RExportOption& option : FExportOptions)
+        option.Item->setChecked(option.Get());
 }
 
 void TfmResult::ShowProtocol() {

@@ -255,9 +255,8 @@ void TfmResult::CreatePopupMenu() {
                                  QStringLiteral("Listen-Darstellung"), TViewType::vtList);
     miViewTypeFlat = addViewType("miViewTypeFlat", QStringLiteral("&Flach"),
                                  QStringLiteral("flache Darstellung je Verzeichnis"), TViewType::vtFlat);
-    miViewTypeTree =
-        addViewType("miViewTypeTree", QStringLiteral("&Baum"),
-                    QStringLiteral("Baum-Darstellung wie im Dateimanager"), TViewType::vtTree);
+    miViewTypeTree = addViewType("miViewTypeTree", QStringLiteral("&Baum"),
+                                 QStringLiteral("Baum-Darstellung wie im Dateimanager"), TViewType::vtTree);
 
     miProtocol = AddMenuEntry(pm, "miProtocol", QStringLiteral("&Protokoll (<Strg+P>)"),
                               QStringLiteral("zeigt das Protokoll an"));

@@ -2,10 +2,10 @@
 // the search box.
 #include "ui/result/result_form.h"
 
+#include "settings/history_text.h"
 #include "settings/settings_defs.h"
 #include "ui/components/elide_label.h"
 #include "ui/components/virtual_string_tree.h"
-#include "settings/history_text.h"
 #include "ui/result/result_texts.h"
 
 #include <QComboBox>

@@ -20,21 +20,20 @@ TEST_F(MainFormTest, EveryKindOfCriterionTakesPartInTheSearchStartedFromTheWindo
         ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
     };
     add("data/keep/treffer.txt", "Der Grenzwert ist erreicht", recent);
-    add("data/keep/liste.log", "Grenzwert", recent);                       // file exclude mask
-    add("data/keep/klein.txt", "grenzwert", recent);                       // case-sensitive text
-    add("data/keep/teil.txt", "Grenzwertig", recent);                      // whole word
-    add("data/keep/entwurf.txt", "Grenzwert im Entwurf", recent);          // exclude text
-    add("data/keep/alt.txt", "Grenzwert", QDateTime(QDate(2019, 5, 1), QTime(9, 0)));  // date
-    add("data/keep/gross.txt", "Grenzwert " + QByteArray(20000, 'x'), recent);      // size
-    add("data/keep/.versteckt.txt", "Grenzwert", recent);                  // attribute
-    add("data/.git/intern.txt", "Grenzwert", recent);                      // path exclude mask
-    add("data/anderes/fremd.txt", "Grenzwert", recent);                    // path include mask
+    add("data/keep/liste.log", "Grenzwert", recent);                                  // file exclude mask
+    add("data/keep/klein.txt", "grenzwert", recent);                                  // case-sensitive text
+    add("data/keep/teil.txt", "Grenzwertig", recent);                                 // whole word
+    add("data/keep/entwurf.txt", "Grenzwert im Entwurf", recent);                     // exclude text
+    add("data/keep/alt.txt", "Grenzwert", QDateTime(QDate(2019, 5, 1), QTime(9, 0))); // date
+    add("data/keep/gross.txt", "Grenzwert " + QByteArray(20000, 'x'), recent);        // size
+    add("data/keep/.versteckt.txt", "Grenzwert", recent);                             // attribute
+    add("data/.git/intern.txt", "Grenzwert", recent);                                 // path exclude mask
+    add("data/anderes/fremd.txt", "Grenzwert", recent);                               // path include mask
 
     Open();
     Form->ApplyCommandLine(TCmdLineList(QStringList{
         "paths=" + Data, "subdirs=1", "pathinclude=keep", "pathexclude=.git", "fileinclude=*.txt;*.log",
-        "fileexclude=*.log",
-        "attributexclude=hidden", "datestartinclude=2020-01-01", "sizemaxinclude=10000",
+        "fileexclude=*.log", "attributexclude=hidden", "datestartinclude=2020-01-01", "sizemaxinclude=10000",
         "searchinclude=Grenzwert", "sensitiveinclude=1", "wholewordinclude=1", "searchexclude=entwurf"}));
     QTest::mouseClick(StartButton(), Qt::LeftButton);
 
@@ -46,8 +45,10 @@ TEST_F(MainFormTest, EveryKindOfCriterionTakesPartInTheSearchStartedFromTheWindo
     for (TNode node = model->First(); node != NoNode; node = model->Next(node))
         if (!model->HasChildren(node)) found << model->CellText(node, 0);
     EXPECT_EQ(found, QStringList{QStringLiteral("treffer.txt")});
-    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("lbTime"))->text().endsWith(QStringLiteral(" - Fertig")));
-    EXPECT_EQ(Entry(1).SearchOptions.SearchExclude, QStringLiteral("entwurf")) << "the start stored the criteria";
+    EXPECT_TRUE(
+        window->findChild<QLabel*>(QStringLiteral("lbTime"))->text().endsWith(QStringLiteral(" - Fertig")));
+    EXPECT_EQ(Entry(1).SearchOptions.SearchExclude, QStringLiteral("entwurf"))
+        << "the start stored the criteria";
 }
 
 } // namespace

@@ -11,13 +11,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSemaphore>
-#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
