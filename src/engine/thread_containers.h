@@ -87,6 +87,14 @@ public:
         FList.insert(FList.end(), values.begin(), values.end());
         return int(FList.size());
     }
+    // Moves the items in, in one locked step.
+    int AddRange(TList&& values) {
+        std::lock_guard guard(FLock);
+        FList.insert(FList.end(), std::make_move_iterator(values.begin()),
+                     std::make_move_iterator(values.end()));
+        values.clear();
+        return int(FList.size());
+    }
     bool TryGetItem(const TComparer& aComparer, T& aValue) {
         std::lock_guard guard(FLock);
         for (const T& item : FList)
