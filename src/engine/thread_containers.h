@@ -87,6 +87,17 @@ public:
         FList.insert(FList.end(), values.begin(), values.end());
         return int(FList.size());
     }
+    // Moves the items in, in one locked step. Growing leaves room for as much again, so that a
+    // list filled by large batches does not move all its items for the very next one.
+    int AddRange(TList&& values) {
+        std::lock_guard guard(FLock);
+        const size_t needed = FList.size() + values.size();
+        if (needed > FList.capacity()) FList.reserve(2 * needed);
+        FList.insert(FList.end(), std::make_move_iterator(values.begin()),
+                     std::make_move_iterator(values.end()));
+        values.clear();
+        return int(FList.size());
+    }
     bool TryGetItem(const TComparer& aComparer, T& aValue) {
         std::lock_guard guard(FLock);
         for (const T& item : FList)

@@ -174,6 +174,20 @@ TEST(ThreadList, ToArrayAndClearGivesItemsInOrderAndEmptiesList) {
     EXPECT_THAT(list.ToArrayAndClear(), IsEmpty());
 }
 
+TEST(ThreadList, MovedBatchesKeepTheirOrderAndTheNextEqualBatchMovesNothingAlreadyListed) {
+    TqimThreadList<QString> list;
+    std::vector<QString> batch(1000, QStringLiteral("erste"));
+    EXPECT_EQ(list.AddRange(std::move(batch)), 1000);
+    EXPECT_THAT(batch, IsEmpty());
+    const QString* firstItem = &list.LockList().front();
+    list.UnlockList();
+    EXPECT_EQ(list.AddRange(std::vector<QString>(1000, QStringLiteral("zweite"))), 2000);
+    const std::vector<QString> items = list.ToArrayAndClear();
+    EXPECT_EQ(&items.front(), firstItem) << "the items already listed stayed where they were";
+    EXPECT_EQ(items[999], QStringLiteral("erste"));
+    EXPECT_EQ(items[1000], QStringLiteral("zweite"));
+}
+
 TEST(ThreadList, ProtocolListAcceptingDuplicatesKeepsRepeatedLines) {
     TqimThreadList<QString> log;
     log.Duplicates = TDuplicates::dupAccept;

@@ -1,6 +1,9 @@
 #include "ui/components/tree_model.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <numeric>
 
 namespace Ostwerk {
 
@@ -60,41 +63,55 @@ void TqimTreeModel::EndUpdate() {
 }
 
 TNode TqimTreeModel::AddNode(TNode parent, int index, int type) {
-    const TNode node = NodeCount();
-    RNodeRec& parentRec = Rec(parent);
-    const int row = int(Rows(parentRec).size());
-    RNodeRec rec;
-    rec.Parent = parent;
-    rec.Index = index;
-    rec.Type = type;
-    rec.PosAll = int(parentRec.Children.size());
-    rec.Row = row;
-    if (FBuilding || FUpdateCount > 0) {
-        FNodes.push_back(std::move(rec));
-        RNodeRec& p = Rec(parent); // the push may have moved the records
-        p.Children.push_back(node);
-        p.Shown.push_back(node);
-        if (!FBuilding && !p.Pending) {
-            p.Pending = true;
-            FPendingParents.push_back(parent);
-        }
-        return node;
+    return AddNodes(parent, index, 1, type);
+}
+
+TNode TqimTreeModel::AddNodes(TNode parent, int firstIndex, int count, int type) {
+    if (count <= 0) return NoNode;
+    const TNode first = NodeCount();
+    const int firstPos = int(Rec(parent).Children.size());
+    const int firstRow = int(Rows(Rec(parent)).size());
+    const bool deferred = FBuilding || FUpdateCount > 0;
+    const bool signal = !deferred && (parent == NoNode || IsReachable(parent));
+    if (signal) beginInsertRows(IndexOf(parent), firstRow, firstRow + count - 1);
+    FNodes.resize(FNodes.size() + size_t(count));
+    for (int k = 0; k < count; ++k) {
+        RNodeRec& rec = FNodes[size_t(first + k)];
+        rec.Parent = parent;
+        rec.Index = firstIndex + k;
+        rec.Type = type;
+        rec.PosAll = firstPos + k;
+        rec.Row = firstRow + k;
     }
-    const bool signal = parent == NoNode || IsReachable(parent);
-    if (signal) beginInsertRows(IndexOf(parent), row, row);
-    FNodes.push_back(std::move(rec));
-    RNodeRec& p = Rec(parent);
-    p.Children.push_back(node);
-    p.Shown.push_back(node);
-    p.Exposed = int(Rows(p).size());
+    RNodeRec& p = Rec(parent); // the growth may have moved the records
+    AppendChildren(p, first, count);
+    if (!deferred)
+        p.Exposed = int(Rows(p).size());
+    else if (!FBuilding && !p.Pending) {
+        p.Pending = true;
+        FPendingParents.push_back(parent);
+    }
     if (signal) endInsertRows();
-    return node;
+    return first;
+}
+
+void TqimTreeModel::AppendChildren(RNodeRec& parent, TNode first, int count) {
+    auto append = [first, count](std::vector<TNode>& nodes) {
+        const size_t old = nodes.size();
+        nodes.resize(old + size_t(count));
+        std::iota(nodes.begin() + qsizetype(old), nodes.end(), first);
+    };
+    append(parent.Children);
+    // New nodes carry no filtered mark: while filtered rows are hidden, they are shown rows.
+    if (FHidesFiltered) append(parent.Shown);
 }
 
 void TqimTreeModel::FlushAdditions() {
     if (FPendingParents.empty()) return;
     std::vector<TNode> pending;
     pending.swap(FPendingParents);
+    FAnnouncing = true;
+    const auto announced = qScopeGuard([this] { FAnnouncing = false; });
     // Parents that views cannot reach yet take their rows silently: those appear together with
     // the parent's own announcement.
     std::vector<TNode> reachable;
@@ -146,6 +163,8 @@ TNode TqimTreeModel::Prev(TNode node) const {
 }
 
 bool TqimTreeModel::IsReachable(TNode node) const {
+    // With nothing waiting to be announced every row is known to views: only filtered marks hide.
+    if (!FHidesFiltered && !FBuilding && !FAnnouncing && FPendingParents.empty()) return true;
     for (; node != NoNode; node = FNodes[size_t(node)].Parent) {
         const RNodeRec& rec = FNodes[size_t(node)];
         if (FHidesFiltered && rec.Filtered) return false;
@@ -170,14 +189,15 @@ void TqimTreeModel::SetHidesFiltered(bool hide) {
 
 void TqimTreeModel::RebuildRows() {
     auto rebuild = [this](RNodeRec& rec) {
-        rec.Shown.clear();
+        rec.Shown = {}; // its memory is given back while all rows are shown
         for (size_t i = 0; i < rec.Children.size(); ++i) {
             RNodeRec& child = FNodes[size_t(rec.Children[i])];
             child.PosAll = int(i);
-            if (!child.Filtered) rec.Shown.push_back(rec.Children[i]);
+            if (FHidesFiltered && !child.Filtered) rec.Shown.push_back(rec.Children[i]);
         }
         const auto& rows = Rows(rec);
-        for (size_t i = 0; i < rows.size(); ++i) FNodes[size_t(rows[i])].Row = int(i);
+        for (size_t i = 0; i < rows.size(); ++i)
+            FNodes[size_t(rows[i])].Row = int(i);
         rec.Exposed = int(rows.size());
         rec.Pending = false;
     };

@@ -51,6 +51,9 @@ public:
     // Announces the additions made so far in an update.
     void FlushAdditions();
     TNode AddNode(TNode parent, int index, int type = 0);
+    // Adds count nodes under one parent with the indexes firstIndex, firstIndex + 1, ... and
+    // returns the first; their handles follow each other.
+    TNode AddNodes(TNode parent, int firstIndex, int count, int type = 0);
     int NodeCount() const { return int(FNodes.size()); }
     bool IsValid(TNode node) const { return node >= 0 && node < NodeCount(); }
     int NodeIndex(TNode node) const { return FNodes[size_t(node)].Index; }
@@ -104,12 +107,13 @@ private:
         bool Expanded = false;
         bool Pending = false; // has rows not announced yet
         std::vector<TNode> Children;
-        std::vector<TNode> Shown; // unfiltered children, used while filtered rows are hidden
+        std::vector<TNode> Shown; // unfiltered children, kept only while filtered rows are hidden
     };
 
     const RNodeRec& Rec(TNode node) const { return node == NoNode ? FRoot : FNodes[size_t(node)]; }
     RNodeRec& Rec(TNode node) { return node == NoNode ? FRoot : FNodes[size_t(node)]; }
     const std::vector<TNode>& Rows(const RNodeRec& rec) const { return FHidesFiltered ? rec.Shown : rec.Children; }
+    void AppendChildren(RNodeRec& parent, TNode first, int count);
     void RebuildRows();
     bool IsReachable(TNode node) const; // it and its ancestors announced and not hidden
 
@@ -120,6 +124,7 @@ private:
     bool FBuilding = false;
     int FUpdateCount = 0;
     std::vector<TNode> FPendingParents; // NoNode stands for the root
+    bool FAnnouncing = false;           // additions are being announced, some rows not yet
     quint64 FGeneration = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "app/gui/window_geometry.h"
 #include "engine/search_thread.h"
 #include "ui/components/virtual_string_tree.h"
+#include "ui/result/result_files_lock.h"
 #include "ui/result/result_texts.h"
 #include "ui/result/result_view.h"
 #include "ui/result/wait_banner.h"
@@ -150,17 +151,19 @@ bool TfmResult::CancelAndWait(bool aUntilTerminated) {
 void TfmResult::RefreshProgress(TSearchThread*, RResults& aResults, bool&) {
     ShowCounts(aResults);
     // Taken out of the snapshot, so that a snapshot handed in twice cannot add its files twice.
-    const std::vector<RFile> files = std::exchange(aResults.ResultList, {});
-    AppendFiles(files);
+    AppendFiles(std::exchange(aResults.ResultList, {}));
 }
 
-void TfmResult::AppendFiles(const std::vector<RFile>& aFiles) {
+void TfmResult::AppendFiles(std::vector<RFile> aFiles) {
     if (aFiles.empty()) return;
     vt->BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { vt->EndUpdate(); });
     const int first = FFiles.GetCount();
-    FFiles.AddRange(aFiles);
-    FView->AddFileNodes(aFiles, first);
+    // The records move into the list, and the nodes are made from the list's own records: a large
+    // batch is neither copied nor kept twice.
+    FFiles.AddRange(std::move(aFiles));
+    const TLockedFiles files(FFiles);
+    FView->AddFileNodes(std::span(files.Items()).subspan(size_t(first)), first);
 }
 
 void TfmResult::OnSearchThreadTerminate(TSearchThread* Sender) {

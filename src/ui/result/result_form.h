@@ -107,7 +107,7 @@ private:
     bool CancelAndWait(bool aUntilTerminated);
     void OnSearchThreadTerminate(TSearchThread* Sender);
     void CompleteRun(RResults aResults, const QStringList& aProblems, const QString& aFatalError);
-    void AppendFiles(const std::vector<RFile>& aFiles);
+    void AppendFiles(std::vector<RFile> aFiles);
 
     // Commands.
     void bnCancelClick();

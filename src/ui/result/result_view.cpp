@@ -186,22 +186,23 @@ void TResultView::Clear() {
     FDirectories.clear();
 }
 
-TNode TResultView::AddDirectoryNode(TNode aParent, const QString& aDirectory) {
-    FDirectories.push_back({aDirectory, -2});
+TNode TResultView::AddDirectoryNode(TNode aParent, const RPathKey& aKey) {
+    FDirectories.push_back({aKey.Path, -2});
     const TNode node = FTree->Model()->AddNode(aParent, int(FDirectories.size()) - 1, ntDirectory);
-    FPaths.insert(aDirectory, node);
+    FPaths.insert(aKey, node);
     return node;
 }
 
 TNode TResultView::GetParentNode(const QString& aPath) {
     if (FViewType == TViewType::vtList) return NoNode;
-    const auto known = FPaths.constFind(aPath);
+    const RPathKey key(aPath);
+    const auto known = FPaths.constFind(key);
     if (known != FPaths.constEnd()) return known.value();
-    if (FViewType == TViewType::vtFlat) return AddDirectoryNode(NoNode, aPath);
+    if (FViewType == TViewType::vtFlat) return AddDirectoryNode(NoNode, key);
     if (aPath.isEmpty()) return NoNode;
     const QString parentPath = ParentDirectory(aPath);
     const TNode parent = parentPath.isEmpty() ? NoNode : GetParentNode(parentPath);
-    return AddDirectoryNode(parent, aPath);
+    return AddDirectoryNode(parent, key);
 }
 
 void TResultView::AddFileNode(const RFile& aFile, int aFileIndex) {
@@ -210,20 +211,20 @@ void TResultView::AddFileNode(const RFile& aFile, int aFileIndex) {
     if (parent != NoNode) FTree->MakeExpanded(parent);
 }
 
-void TResultView::AddFileNodes(const std::vector<RFile>& aFiles, int aFirstIndex) {
+void TResultView::AddFileNodes(std::span<const RFile> aFiles, int aFirstIndex) {
     FTree->BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { FTree->EndUpdate(); });
-    // Files arrive directory by directory: most share the parent of the one before.
-    const QString* lastPath = nullptr;
-    TNode parent = NoNode;
-    for (size_t k = 0; k < aFiles.size(); ++k) {
-        const RFile& file = aFiles[k];
-        if (!lastPath || *lastPath != file.Path) {
-            parent = GetParentNode(file.Path);
-            lastPath = &file.Path;
-            if (parent != NoNode) FTree->MakeExpanded(parent);
-        }
-        FTree->Model()->AddNode(parent, aFirstIndex + int(k), ntFile);
+    // Files arrive directory by directory: each run of files with one path goes under its parent in
+    // one step. The list view has no parents, so there all files make one run.
+    const bool grouped = FViewType != TViewType::vtList;
+    for (size_t first = 0; first < aFiles.size();) {
+        size_t end = grouped ? first + 1 : aFiles.size();
+        while (end < aFiles.size() && aFiles[end].Path == aFiles[first].Path)
+            ++end;
+        const TNode parent = GetParentNode(aFiles[first].Path);
+        if (parent != NoNode) FTree->MakeExpanded(parent);
+        FTree->Model()->AddNodes(parent, aFirstIndex + int(first), int(end - first), ntFile);
+        first = end;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <span>
 #include <vector>
 
 class QLabel;
@@ -44,7 +45,7 @@ public:
     // The node a file of that path hangs under; directory nodes are made as needed.
     TNode GetParentNode(const QString& aPath);
     void AddFileNode(const RFile& aFile, int aFileIndex);
-    void AddFileNodes(const std::vector<RFile>& aFiles, int aFirstIndex);
+    void AddFileNodes(std::span<const RFile> aFiles, int aFirstIndex);
     void RefreshView(const QString& aFocused, const QStringList& aSelected, bool aFit, bool aRefilter, bool aSort);
 
     // Focus and selection as last seen (directories included); tracking can be paused.
@@ -89,12 +90,22 @@ private:
         TResultView& FView;
     };
 
+    // A directory path with its hash: when the table grows, entries move by the kept hash instead
+    // of reading every path again, which costs a cache miss per folder on large results.
+    struct RPathKey {
+        explicit RPathKey(const QString& aPath) : Path(aPath), Hash(qHash(aPath, QHashSeed::globalSeed())) {}
+        QString Path;
+        size_t Hash;
+        bool operator==(const RPathKey& other) const { return Hash == other.Hash && Path == other.Path; }
+        friend size_t qHash(const RPathKey& key, size_t) { return key.Hash; }
+    };
+
     struct RDirectory {
         QString Directory;
         int ImageIndex = -2; // -2 until the icon was looked up
     };
 
-    TNode AddDirectoryNode(TNode aParent, const QString& aDirectory);
+    TNode AddDirectoryNode(TNode aParent, const RPathKey& aKey);
     bool IsDirectory(TNode aNode) const;
     QIcon GetIcon(TNode aNode, int aColumn);
     TqimTreeModel::TCompareFunc PrepareCompare(int aColumn) const;
@@ -118,7 +129,7 @@ private:
     bool FIsSearchInclude = false;
     TViewType FViewType = TViewType::vtList;
     std::vector<RDirectory> FDirectories;
-    QHash<QString, TNode> FPaths;
+    QHash<RPathKey, TNode> FPaths;
     QString FLastFocusedFilename;
     QStringList FLastSelectedFilenames;
     bool FTracking = true;

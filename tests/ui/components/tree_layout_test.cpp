@@ -43,6 +43,21 @@ TEST(TreeUpdate, AdditionsAreAnnouncedOncePerParentWhenTheUpdateEnds) {
     EXPECT_TRUE(tree.isExpanded(tree.Model()->IndexOf(neu))) << "ancestors are expanded too";
 }
 
+TEST(TreeUpdate, RowsAnnouncedLaterAreNotReachableWhileEarlierOnesAreAnnounced) {
+    TqimVirtualStringTree tree;
+    auto rows = std::make_shared<std::vector<RRow>>(std::vector<RRow>{{-1, {"erster"}}, {-1, {"zweiter"}}});
+    TestTree::Fill(tree, rows, 1);
+    rows->insert(rows->end(), {{0, {"a"}}, {1, {"b"}}});
+    tree.BeginUpdate();
+    tree.Model()->AddNode(0, 2);
+    const TNode later = tree.Model()->AddNode(1, 3);
+    std::vector<bool> reachable;
+    QObject::connect(tree.Model(), &QAbstractItemModel::rowsInserted, &tree,
+                     [&] { reachable.push_back(tree.Model()->IndexOf(later).isValid()); });
+    tree.EndUpdate();
+    EXPECT_EQ(reachable, (std::vector<bool>{false, true})) << "one announcement per folder, in order";
+}
+
 class TreeColumnWidths : public ::testing::Test {
 protected:
     void SetUp() override {

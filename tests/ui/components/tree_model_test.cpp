@@ -4,6 +4,7 @@
 #include "ui/components/tree_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace Ostwerk {
@@ -32,6 +33,33 @@ TEST(TreeModel, PassesModelTesterThroughBuildInsertSortAndFilterModes) {
     EXPECT_EQ(tree.Model()->rowCount(tree.Model()->IndexOf(0)), 2);
     tree.Model()->Clear();
     EXPECT_EQ(tree.Model()->rowCount(), 0);
+}
+
+TEST(TreeModel, ARunOfNodesIsOneAnnouncementAndShowsAlsoWhileFilteredRowsAreHidden) {
+    TqimVirtualStringTree tree;
+    QAbstractItemModelTester tester(tree.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto rows = NestedRows();
+    TestTree::Fill(tree, rows, 2);
+    for (int i = 0; i < 5; ++i)
+        rows->push_back({0, {QStringLiteral("neu %1").arg(i), "8"}});
+    TqimTreeModel& model = *tree.Model();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    const TNode first = model.AddNodes(0, 6, 3);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 2);
+    EXPECT_EQ(inserted[0][2].toInt(), 4);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(model.NodeIndex(first + k), 6 + k);
+
+    model.SetFilteredMark(1, true);
+    model.SetHidesFiltered(true);
+    const TNode late = model.AddNodes(0, 9, 2);
+    EXPECT_EQ(model.rowCount(model.IndexOf(0)), 6) << "one of the old rows is hidden, the new ones show";
+    EXPECT_EQ(model.IndexOf(late + 1).row(), 5);
+    model.SetHidesFiltered(false);
+    EXPECT_EQ(model.rowCount(model.IndexOf(0)), 7);
+    EXPECT_EQ(model.AddNodes(0, 11, 0), NoNode);
 }
 
 TEST(TreeModel, SortOrdersChildrenWithinTheirParentAndTreeOrderFollows) {
