@@ -29,8 +29,7 @@ static_assert(sizeof(TFixedCriticalSection) == 128);
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
-template <typename T>
-class TqimThreadList {
+template <typename T> class TqimThreadList {
 public:
     using TList = std::vector<T>;
     using TComparer = std::function<bool(const T&)>;
@@ -45,7 +44,8 @@ public:
 
     void Add(const T& item) {
         std::lock_guard guard(FLock);
-        if (Duplicates != TDuplicates::dupAccept && std::find(FList.begin(), FList.end(), item) != FList.end()) {
+        if (Duplicates != TDuplicates::dupAccept &&
+            std::find(FList.begin(), FList.end(), item) != FList.end()) {
             if (Duplicates == TDuplicates::dupError)
                 throw EListError(QStringLiteral("Duplikate werden in dieser Liste nicht akzeptiert"));
             return;
@@ -137,8 +137,7 @@ private:
     TList FList;
 };
 
-template <typename T>
-class TqimThreadQueue {
+template <typename T> class TqimThreadQueue {
 public:
     using TQueue = std::deque<T>;
 
@@ -175,7 +174,8 @@ public:
     // Moves the items in, in one locked step.
     int AddRange(std::vector<T>&& values) {
         std::lock_guard guard(CS);
-        FList.insert(FList.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+        FList.insert(FList.end(), std::make_move_iterator(values.begin()),
+                     std::make_move_iterator(values.end()));
         values.clear();
         return int(FList.size());
     }
@@ -201,8 +201,7 @@ private:
     TQueue FList;
 };
 
-template <typename K, typename V>
-class TThreadDictionary {
+template <typename K, typename V> class TThreadDictionary {
 public:
     using TDictionary = QHash<K, V>;
 

@@ -36,11 +36,13 @@ TEST(ThreadQueue, DequeueAfterDrainingLeavesLastValue) {
 
 TEST(ThreadQueue, ItemsLeaveInOrderOfArrival) {
     TqimThreadQueue<int> queue;
-    for (int i : {3, 1, 2}) queue.Enqueue(i);
+    for (int i : {3, 1, 2})
+        queue.Enqueue(i);
     queue.AddRange({7, 8});
     std::vector<int> out;
     int value = 0;
-    while (queue.Dequeue(value)) out.push_back(value);
+    while (queue.Dequeue(value))
+        out.push_back(value);
     EXPECT_THAT(out, ElementsAre(3, 1, 2, 7, 8));
 }
 
@@ -76,7 +78,8 @@ TEST(ThreadQueue, ConcurrentProducersDeliverEveryItemExactlyOnceInTheirOrder) {
     std::thread consumer([&] {
         for (;;) {
             const bool producersDone = running.load() == 0; // read before draining: nothing can follow
-            for (int v : queue.ToArrayAndClear()) received.push_back(v);
+            for (int v : queue.ToArrayAndClear())
+                received.push_back(v);
             if (producersDone) break;
             std::this_thread::yield();
         }
@@ -84,10 +87,12 @@ TEST(ThreadQueue, ConcurrentProducersDeliverEveryItemExactlyOnceInTheirOrder) {
     std::vector<std::thread> producers;
     for (int p = 0; p < Producers; ++p)
         producers.emplace_back([&, p] {
-            for (int i = 0; i < PerProducer; ++i) queue.Enqueue(p * PerProducer + i);
+            for (int i = 0; i < PerProducer; ++i)
+                queue.Enqueue(p * PerProducer + i);
             --running;
         });
-    for (auto& t : producers) t.join();
+    for (auto& t : producers)
+        t.join();
     consumer.join();
 
     ASSERT_EQ(received.size(), size_t(Producers * PerProducer));
@@ -131,7 +136,8 @@ TEST(ThreadList, DuplicatePoliciesDecideAboutASecondEqualItem) {
 
 TEST(ThreadList, RemoveByPredicateRemovesOnlyTheFirstMatch) {
     TqimThreadList<QString> list;
-    for (const char* s : {"x1", "y", "x2"}) list.Add(QString::fromLatin1(s));
+    for (const char* s : {"x1", "y", "x2"})
+        list.Add(QString::fromLatin1(s));
     const auto startsWithX = [](const QString& s) { return s.startsWith(QLatin1Char('x')); };
     EXPECT_TRUE(list.Remove(startsWithX));
     EXPECT_THAT(list.ToArrayAndClear(), ElementsAre(QStringLiteral("y"), QStringLiteral("x2")));
@@ -152,7 +158,8 @@ TEST(ThreadList, CopyWithoutSourceReturnsMinusOneAndClears) {
 
 TEST(ThreadList, CopyFromAnotherThreadListReplacesContentAndKeepsSource) {
     TqimThreadList<int> source, target;
-    for (int i : {1, 2, 3}) source.Add(i);
+    for (int i : {1, 2, 3})
+        source.Add(i);
     target.Add(9);
     EXPECT_EQ(target.Copy(&source), 3);
     EXPECT_THAT(target.ToArrayAndClear(), ElementsAre(1, 2, 3));
@@ -161,14 +168,16 @@ TEST(ThreadList, CopyFromAnotherThreadListReplacesContentAndKeepsSource) {
 
 TEST(ThreadList, CopyFromItselfKeepsContent) {
     TqimThreadList<int> list;
-    for (int i : {1, 2}) list.Add(i);
+    for (int i : {1, 2})
+        list.Add(i);
     EXPECT_EQ(list.Copy(&list), 2);
     EXPECT_THAT(list.ToArrayAndClear(), ElementsAre(1, 2));
 }
 
 TEST(ThreadList, ToArrayAndClearGivesItemsInOrderAndEmptiesList) {
     TqimThreadList<int> list;
-    for (int i : {3, 1, 2}) list.Add(i);
+    for (int i : {3, 1, 2})
+        list.Add(i);
     EXPECT_THAT(list.ToArrayAndClear(), ElementsAre(3, 1, 2));
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_THAT(list.ToArrayAndClear(), IsEmpty());

@@ -31,7 +31,8 @@ public:
     bool AutoSpan() const { return FAutoSpan; }
     void SetAutoSpan(bool on) { FAutoSpan = on; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

@@ -51,7 +51,8 @@ void PushComboItem(QComboBox* combo, const QString& text, int maximum, Qt::CaseS
         }
     }
     if (maximum > 0)
-        while (combo->count() > maximum) combo->removeItem(combo->count() - 1);
+        while (combo->count() > maximum)
+            combo->removeItem(combo->count() - 1);
     if (!text.isEmpty()) combo->setCurrentIndex(0);
 }
 
@@ -59,13 +60,15 @@ TqimSearchBox::TqimSearchBox(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    FFilterEdit = MakeField(QStringLiteral("Filter:"), QStringLiteral("mit <Enter> filtern, mit <Esc> Filter deaktivieren"),
+    FFilterEdit = MakeField(QStringLiteral("Filter:"),
+                            QStringLiteral("mit <Enter> filtern, mit <Esc> Filter deaktivieren"),
                             QStringLiteral("FilterEdit"), 0);
     FFilterPanel = FFilterEdit->parentWidget();
-    FSearchEdit = MakeField(QStringLiteral("Suche:"),
-                            QStringLiteral("mit <Enter> suchen, mit <F3> weiter suchen, mit <Shift+F3> rückwärts "
-                                           "suchen, mit <Esc> deaktivieren"),
-                            QStringLiteral("SearchEdit"), 10);
+    FSearchEdit =
+        MakeField(QStringLiteral("Suche:"),
+                  QStringLiteral("mit <Enter> suchen, mit <F3> weiter suchen, mit <Shift+F3> rückwärts "
+                                 "suchen, mit <Esc> deaktivieren"),
+                  QStringLiteral("SearchEdit"), 10);
     FSearchPanel = FSearchEdit->parentWidget();
     FFilterPanel->layout()->setContentsMargins(0, 0, 10, 0);
     layout->addWidget(FFilterPanel, 1);
@@ -235,7 +238,8 @@ void TqimSearchBox::ApplySearch(bool backward) {
 bool TqimSearchBox::eventFilter(QObject* watched, QEvent* event) {
     const bool isFilter = watched == FFilterEdit || watched == FFilterEdit->lineEdit();
     const bool isSearch = watched == FSearchEdit || watched == FSearchEdit->lineEdit();
-    if ((!isFilter && !isSearch) || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+    if ((!isFilter && !isSearch) ||
+        (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     QComboBox* field = isFilter ? FFilterEdit : FSearchEdit;
@@ -243,7 +247,8 @@ bool TqimSearchBox::eventFilter(QObject* watched, QEvent* event) {
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     const bool ctrlF = key->key() == Qt::Key_F && mods == Qt::ControlModifier;
     const bool altF = key->key() == Qt::Key_F && mods == Qt::AltModifier;
-    const bool ownKey = enter || ctrlF || altF || key->key() == Qt::Key_Escape || (isSearch && key->key() == Qt::Key_F3);
+    const bool ownKey =
+        enter || ctrlF || altF || key->key() == Qt::Key_Escape || (isSearch && key->key() == Qt::Key_F3);
     if (event->type() == QEvent::KeyPress) {
         if (enter) field->lineEdit()->selectAll(); // Enter as a character only selects the text
         return ownKey;

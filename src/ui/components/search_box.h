@@ -68,15 +68,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QComboBox* MakeField(const QString& caption, const QString& hint, const QString& objectName, int labelMargin);
+    QComboBox* MakeField(const QString& caption, const QString& hint, const QString& objectName,
+                         int labelMargin);
     void SetFieldText(QComboBox* field, const QString& text);
     void FilterTextChanged();
     void CancelFilter(); // and keep the focused row in view
     void SearchTextChanged();
 
     QPointer<TqimVirtualStringTree> FTreeView;
-    TSearchBoxOptions FSearchBoxOptions = TSearchBoxOptions(TSearchBoxOption::soLabels) | TSearchBoxOption::soFilter |
-                                          TSearchBoxOption::soSearch;
+    TSearchBoxOptions FSearchBoxOptions = TSearchBoxOptions(TSearchBoxOption::soLabels) |
+                                          TSearchBoxOption::soFilter | TSearchBoxOption::soSearch;
     QWidget* FFilterPanel = nullptr;
     QComboBox* FFilterEdit = nullptr;
     QWidget* FSearchPanel = nullptr;

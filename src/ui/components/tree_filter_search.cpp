@@ -169,7 +169,8 @@ void TqimVirtualStringTree::DoSearch(const QString& aSearchText, bool aBackward)
     TNode start = FocusedNode();
     if (start != NoNode && FModel->IsHidden(start)) start = NoNode;
     if (start == NoNode) start = aBackward ? FModel->Last() : FModel->First();
-    if (start != NoNode && (start == FSearchLastFound || FModel->IsHidden(start))) start = SearchStep(start, aBackward);
+    if (start != NoNode && (start == FSearchLastFound || FModel->IsHidden(start)))
+        start = SearchStep(start, aBackward);
     std::vector<int> columns = VisibleColumnIndexes();
     if (start == NoNode || columns.empty()) return;
     if (aBackward) std::reverse(columns.begin(), columns.end());

@@ -133,11 +133,14 @@ void TqimTreeModel::FlushAdditions() {
     }
 }
 
-TNode TqimTreeModel::First() const { return FRoot.Children.empty() ? NoNode : FRoot.Children.front(); }
+TNode TqimTreeModel::First() const {
+    return FRoot.Children.empty() ? NoNode : FRoot.Children.front();
+}
 
 TNode TqimTreeModel::Last() const {
     TNode node = NoNode;
-    while (!Rec(node).Children.empty()) node = Rec(node).Children.back();
+    while (!Rec(node).Children.empty())
+        node = Rec(node).Children.back();
     return node;
 }
 
@@ -158,7 +161,8 @@ TNode TqimTreeModel::Prev(TNode node) const {
     const RNodeRec& rec = FNodes[size_t(node)];
     if (rec.PosAll == 0) return rec.Parent;
     TNode prev = Rec(rec.Parent).Children[size_t(rec.PosAll) - 1];
-    while (!FNodes[size_t(prev)].Children.empty()) prev = FNodes[size_t(prev)].Children.back();
+    while (!FNodes[size_t(prev)].Children.empty())
+        prev = FNodes[size_t(prev)].Children.back();
     return prev;
 }
 
@@ -203,7 +207,8 @@ void TqimTreeModel::RebuildRows() {
     };
     FPendingParents.clear();
     rebuild(FRoot);
-    for (auto& rec : FNodes) rebuild(rec);
+    for (auto& rec : FNodes)
+        rebuild(rec);
 }
 
 QString TqimTreeModel::CellText(TNode node, int column) const {
@@ -241,7 +246,9 @@ int TqimTreeModel::rowCount(const QModelIndex& parent) const {
     return Rec(NodeOf(parent)).Exposed;
 }
 
-int TqimTreeModel::columnCount(const QModelIndex& /*parent*/) const { return FColumns.Count(); }
+int TqimTreeModel::columnCount(const QModelIndex& /*parent*/) const {
+    return FColumns.Count();
+}
 
 QVariant TqimTreeModel::data(const QModelIndex& index, int role) const {
     const TNode node = NodeOf(index);
@@ -299,14 +306,17 @@ void TqimTreeModel::sort(int column, Qt::SortOrder order) {
     const QModelIndexList before = persistentIndexList();
     std::vector<std::pair<TNode, int>> kept;
     kept.reserve(size_t(before.size()));
-    for (const QModelIndex& index : before) kept.emplace_back(NodeOf(index), index.column());
+    for (const QModelIndex& index : before)
+        kept.emplace_back(NodeOf(index), index.column());
 
     auto compare = [&](TNode a, TNode b) {
         if (prepared) return prepared(a, b, column);
         return OnCompareNodes ? OnCompareNodes(a, b, column)
                               : CellText(a, column).compare(CellText(b, column), Qt::CaseInsensitive);
     };
-    auto less = [&](TNode a, TNode b) { return order == Qt::AscendingOrder ? compare(a, b) < 0 : compare(b, a) < 0; };
+    auto less = [&](TNode a, TNode b) {
+        return order == Qt::AscendingOrder ? compare(a, b) < 0 : compare(b, a) < 0;
+    };
     std::stable_sort(FRoot.Children.begin(), FRoot.Children.end(), less);
     for (auto& rec : FNodes)
         if (rec.Children.size() > 1) std::stable_sort(rec.Children.begin(), rec.Children.end(), less);
@@ -314,7 +324,8 @@ void TqimTreeModel::sort(int column, Qt::SortOrder order) {
 
     QModelIndexList after;
     after.reserve(before.size());
-    for (const auto& [node, col] : kept) after.append(IndexOf(node, col));
+    for (const auto& [node, col] : kept)
+        after.append(IndexOf(node, col));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -100,8 +100,8 @@ private:
         TNode Parent = NoNode;
         int Index = -1;
         int Type = 0;
-        int PosAll = 0; // position among all children of the parent
-        int Row = 0;    // row in the model as currently shown
+        int PosAll = 0;  // position among all children of the parent
+        int Row = 0;     // row in the model as currently shown
         int Exposed = 0; // rows announced to views, the first ones of the shown rows
         bool Filtered = false;
         bool Expanded = false;
@@ -112,7 +112,9 @@ private:
 
     const RNodeRec& Rec(TNode node) const { return node == NoNode ? FRoot : FNodes[size_t(node)]; }
     RNodeRec& Rec(TNode node) { return node == NoNode ? FRoot : FNodes[size_t(node)]; }
-    const std::vector<TNode>& Rows(const RNodeRec& rec) const { return FHidesFiltered ? rec.Shown : rec.Children; }
+    const std::vector<TNode>& Rows(const RNodeRec& rec) const {
+        return FHidesFiltered ? rec.Shown : rec.Children;
+    }
     void AppendChildren(RNodeRec& parent, TNode first, int count);
     void RebuildRows();
     bool IsReachable(TNode node) const; // it and its ancestors announced and not hidden

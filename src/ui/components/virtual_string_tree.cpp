@@ -26,7 +26,8 @@ quint32 TickCount() {
     return quint32(clock.elapsed());
 }
 
-TqimVirtualStringTree::TqimVirtualStringTree(QWidget* parent) : QTreeView(parent), FModel(new TqimTreeModel(this)) {
+TqimVirtualStringTree::TqimVirtualStringTree(QWidget* parent)
+    : QTreeView(parent), FModel(new TqimTreeModel(this)) {
     setModel(FModel);
     FDelegate = new THighlightDelegate(
         [this](QString& searchText, QString& filterText) {
@@ -74,7 +75,8 @@ TqimVirtualStringTree::TqimVirtualStringTree(QWidget* parent) : QTreeView(parent
 
 TqimVirtualStringTree::~TqimVirtualStringTree() {
     // A run ended by the destruction leaves its wait cursor behind.
-    while (FCursorCount > 0) DefaultCursor();
+    while (FCursorCount > 0)
+        DefaultCursor();
     if (FSearchBox) FSearchBox->TreeDestroyed();
 }
 
@@ -139,7 +141,9 @@ void TqimVirtualStringTree::SetShowTreeLines(bool aOn) {
     viewport()->update();
 }
 
-TNode TqimVirtualStringTree::FocusedNode() const { return FModel->NodeOf(currentIndex()); }
+TNode TqimVirtualStringTree::FocusedNode() const {
+    return FModel->NodeOf(currentIndex());
+}
 
 std::vector<TNode> TqimVirtualStringTree::GetSelectedNodes() const {
     std::vector<char> selected(size_t(FModel->NodeCount()), 0);
@@ -169,7 +173,8 @@ std::vector<TNode> TqimVirtualStringTree::GetLastLevelNodes(bool aOnlySelected, 
     std::vector<TNode> result;
     std::vector<char> taken(size_t(FModel->NodeCount()), 0);
     if (aOnlySelected)
-        for (TNode node : GetSelectedNodes()) taken[size_t(node)] = 1;
+        for (TNode node : GetSelectedNodes())
+            taken[size_t(node)] = 1;
     for (TNode node = FModel->First(); node != NoNode; node = FModel->Next(node)) {
         const TNode parent = FModel->Parent(node);
         if (parent != NoNode && taken[size_t(parent)]) taken[size_t(node)] = 1;
@@ -198,7 +203,8 @@ void TqimVirtualStringTree::SelectedAndFocused(TNode Node) {
 void TqimVirtualStringTree::FocusNodeCentered(TNode node) {
     const QModelIndex index = FModel->IndexOf(node);
     if (!index.isValid()) return;
-    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) expand(p);
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        expand(p);
     scrollTo(index, QAbstractItemView::PositionAtCenter);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -247,7 +253,8 @@ void TqimVirtualStringTree::SetqimFiltered(bool filtered) {
     }
     selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QModelIndex currentIndex = FModel->IndexOf(current);
-    if (currentIndex.isValid()) selectionModel()->setCurrentIndex(currentIndex, QItemSelectionModel::NoUpdate);
+    if (currentIndex.isValid())
+        selectionModel()->setCurrentIndex(currentIndex, QItemSelectionModel::NoUpdate);
     viewport()->update();
 }
 
@@ -283,9 +290,10 @@ void TqimVirtualStringTree::SetqimLocateImages(const QIcon& up, const QIcon& dow
         button->setFixedSize(size + QSize(2, 2));
         button->raise();
     };
-    make(FLocateButtonUp, up, QStringLiteral("zum ersten selektierten Eintrag springen (<Strg+Shift+Oben>)"), true);
-    make(FLocateButtonDown, down, QStringLiteral("zum letzten selektierten Eintrag springen (<Strg+Shift+Unten>)"),
-         false);
+    make(FLocateButtonUp, up, QStringLiteral("zum ersten selektierten Eintrag springen (<Strg+Shift+Oben>)"),
+         true);
+    make(FLocateButtonDown, down,
+         QStringLiteral("zum letzten selektierten Eintrag springen (<Strg+Shift+Unten>)"), false);
     UpdateLocateButtons();
 }
 
@@ -395,7 +403,8 @@ void TqimVirtualStringTree::drawBranches(QPainter* painter, const QRect& rect,
 void TqimVirtualStringTree::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (IsJumpKey(event)) {
-        const QToolButton* button = event->key() == Qt::Key_Up ? FLocateButtonUp.data() : FLocateButtonDown.data();
+        const QToolButton* button =
+            event->key() == Qt::Key_Up ? FLocateButtonUp.data() : FLocateButtonDown.data();
         if (button && button->isVisible()) {
             if (state() == QAbstractItemView::EditingState) closePersistentEditor(currentIndex());
             event->accept();
@@ -403,9 +412,10 @@ void TqimVirtualStringTree::keyPressEvent(QKeyEvent* event) {
         }
     }
     // These keys act on release; their presses must not reach the view's own handling.
-    const bool ownKey = event->key() == Qt::Key_F3 ||
-                        (event->key() == Qt::Key_F && (mods == Qt::ControlModifier || mods == Qt::AltModifier)) ||
-                        (event->key() == Qt::Key_Escape && FSearchBox);
+    const bool ownKey =
+        event->key() == Qt::Key_F3 ||
+        (event->key() == Qt::Key_F && (mods == Qt::ControlModifier || mods == Qt::AltModifier)) ||
+        (event->key() == Qt::Key_Escape && FSearchBox);
     if (ownKey) {
         event->accept();
         return;
@@ -477,7 +487,8 @@ void TqimVirtualStringTree::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         const QModelIndex index = indexAt(event->position().toPoint());
         if (index.isValid() && !selectionModel()->isSelected(index))
-            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
         event->accept();
         return;
     }
@@ -519,7 +530,8 @@ void TqimVirtualStringTree::EnsureSelection() {
     if (row.isValid()) selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-void TqimVirtualStringTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+void TqimVirtualStringTree::selectionChanged(const QItemSelection& selected,
+                                             const QItemSelection& deselected) {
     QTreeView::selectionChanged(selected, deselected);
     EnsureSelection();
     UpdateLocateButtons();

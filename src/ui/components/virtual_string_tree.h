@@ -35,12 +35,14 @@ inline constexpr int OperationKindCount = 6;
 class TqimVirtualStringTree : public QTreeView {
     Q_OBJECT
 public:
-    using TVTqimSearchAndFilterEvent = std::function<void(TqimVirtualStringTree* sender, TNode node, bool& found)>;
+    using TVTqimSearchAndFilterEvent =
+        std::function<void(TqimVirtualStringTree* sender, TNode node, bool& found)>;
     using TVTqimBeforeEvent = std::function<void(TqimVirtualStringTree* sender, QString& aValue)>;
     using TVTqimAfterEvent = std::function<void(TqimVirtualStringTree* sender, quint32 milliseconds)>;
     using TNotifyEvent = std::function<void(TqimVirtualStringTree* sender)>;
     using TVTqimColumnProc = std::function<void(TqimVirtualTreeColumn* column)>;
-    using TColumnVisibilityEvent = std::function<void(TqimVirtualStringTree* sender, int column, bool visible)>;
+    using TColumnVisibilityEvent =
+        std::function<void(TqimVirtualStringTree* sender, int column, bool visible)>;
     using THeaderClickEvent = std::function<void(TqimVirtualStringTree* sender, int column)>;
     using THeaderAddPopupItemEvent =
         std::function<void(TqimVirtualStringTree* sender, int column, TAddPopupItemType& cmd)>;

@@ -46,7 +46,8 @@ public:
     TNode GetParentNode(const QString& aPath);
     void AddFileNode(const RFile& aFile, int aFileIndex);
     void AddFileNodes(std::span<const RFile> aFiles, int aFirstIndex);
-    void RefreshView(const QString& aFocused, const QStringList& aSelected, bool aFit, bool aRefilter, bool aSort);
+    void RefreshView(const QString& aFocused, const QStringList& aSelected, bool aFit, bool aRefilter,
+                     bool aSort);
 
     // Focus and selection as last seen (directories included); tracking can be paused.
     const QString& LastFocusedFilename() const;

@@ -13,8 +13,12 @@ namespace {
 using TestTree::RRow;
 
 std::shared_ptr<std::vector<RRow>> NestedRows() {
-    return std::make_shared<std::vector<RRow>>(std::vector<RRow>{
-        {-1, {"b-ordner", "1"}}, {0, {"d", "2"}}, {0, {"c", "3"}}, {-1, {"a-ordner", "4"}}, {3, {"f", "5"}}, {4, {"e", "6"}}});
+    return std::make_shared<std::vector<RRow>>(std::vector<RRow>{{-1, {"b-ordner", "1"}},
+                                                                 {0, {"d", "2"}},
+                                                                 {0, {"c", "3"}},
+                                                                 {-1, {"a-ordner", "4"}},
+                                                                 {3, {"f", "5"}},
+                                                                 {4, {"e", "6"}}});
 }
 
 TEST(TreeModel, PassesModelTesterThroughBuildInsertSortAndFilterModes) {
@@ -67,10 +71,12 @@ TEST(TreeModel, SortOrdersChildrenWithinTheirParentAndTreeOrderFollows) {
     TestTree::Fill(tree, NestedRows(), 2);
     tree.SortTree(0, Qt::AscendingOrder);
     std::vector<TNode> forward;
-    for (TNode n = tree.Model()->First(); n != NoNode; n = tree.Model()->Next(n)) forward.push_back(n);
+    for (TNode n = tree.Model()->First(); n != NoNode; n = tree.Model()->Next(n))
+        forward.push_back(n);
     EXPECT_EQ(forward, (std::vector<TNode>{3, 4, 5, 0, 2, 1}));
     std::vector<TNode> backward;
-    for (TNode n = tree.Model()->Last(); n != NoNode; n = tree.Model()->Prev(n)) backward.push_back(n);
+    for (TNode n = tree.Model()->Last(); n != NoNode; n = tree.Model()->Prev(n))
+        backward.push_back(n);
     EXPECT_EQ(backward, (std::vector<TNode>{1, 2, 0, 5, 4, 3}));
     EXPECT_EQ(tree.Model()->IndexOf(2).row(), 0);
 }
@@ -96,8 +102,8 @@ TEST(HighlightRanges, MarksSearchOccurrencesOverlappingThenFilterOccurrences) {
         {"abab", "zz", "", {}},
     };
     for (const RCase& c : cases)
-        EXPECT_EQ(HighlightRanges(c.Cell, c.Search, c.Filter), c.Expected) << c.Cell.toStdString() << " / "
-                                                                             << c.Search.toStdString();
+        EXPECT_EQ(HighlightRanges(c.Cell, c.Search, c.Filter), c.Expected)
+            << c.Cell.toStdString() << " / " << c.Search.toStdString();
 }
 
 } // namespace

@@ -56,13 +56,15 @@ TEST_F(ResultView, EachViewTypePlacesTheFilesAsItSays) {
 TEST_F(ResultView, TreeViewStaysExpandedAndShowsTheDeepestNamesAfterSorting) {
     Window.show();
     const QString deepName = QStringLiteral("tief_verschachtelte_datei.txt");
-    Start(TViewType::vtTree, {FileAt("/a/b/c/d/e", deepName), FileAt("/a/x", "oben.txt"), FileAt("/a/b/y", "mitte.txt")});
+    Start(TViewType::vtTree,
+          {FileAt("/a/b/c/d/e", deepName), FileAt("/a/x", "oben.txt"), FileAt("/a/b/y", "mitte.txt")});
     QCoreApplication::processEvents();
     int folders = 0;
     for (TNode node = Tree->Model()->First(); node != NoNode; node = Tree->Model()->Next(node)) {
         if (!Tree->Model()->HasChildren(node)) continue;
         ++folders;
-        EXPECT_TRUE(Tree->isExpanded(Tree->Model()->IndexOf(node))) << Tree->Model()->CellText(node, 0).toStdString();
+        EXPECT_TRUE(Tree->isExpanded(Tree->Model()->IndexOf(node)))
+            << Tree->Model()->CellText(node, 0).toStdString();
     }
     EXPECT_EQ(folders, 8); // /, a, b, c, d, e, x and y
     const TNode deepest = Tree->Model()->Last();
