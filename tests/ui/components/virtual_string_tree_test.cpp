@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace Ostwerk {
@@ -166,6 +167,28 @@ TEST(TreeKeys, EscClearsTheSearchFirstAndTheFilterSecond) {
     EXPECT_FALSE(tree->qimFiltered());
 }
 
+TEST(TreeKeys, EscStopsARunningFilterPromptly) {
+    QWidget form;
+    auto* tree = new TqimVirtualStringTree(&form);
+    auto* box = new TqimSearchBox(&form);
+    tree->SetqimSearchBox(box);
+    constexpr int rows = 100000;
+    TestTree::Fill(*tree, TestTree::FlatRows(rows, {}), 2);
+    form.show();
+    tree->setFocus();
+    box->FilterEdit()->setEditText(QStringLiteral("zeile"));
+    // The key arrives while the filter runs: the run hands pending events on every few milliseconds.
+    QTimer::singleShot(30, tree, [tree] {
+        QTest::keyPress(tree, Qt::Key_Escape);
+        QTest::keyRelease(tree, Qt::Key_Escape);
+    });
+    box->ApplyFilter();
+    EXPECT_FALSE(tree->qimIsFiltering());
+    EXPECT_FALSE(tree->qimFiltered());
+    EXPECT_TRUE(box->FilterEdit()->currentText().isEmpty());
+    EXPECT_LT(tree->qimFilterCount(), quint32(rows)) << "the run stopped before the last row";
+}
+
 TEST(TreeKeys, CtrlShiftUpAndDownJumpToFirstAndLastSelectedRow) {
     TqimVirtualStringTree tree;
     TestTree::Fill(tree, TestTree::FlatRows(300, {}), 2);
@@ -208,7 +231,8 @@ TEST(TreeColumns, InvisibleColumnsRoundTripAndIgnoreBadPieces) {
         tree.SetInvisibleColumns(c.Stored);
         EXPECT_EQ(tree.GetInvisibleColumns(), c.Expected) << c.Stored.toStdString();
         std::vector<QString> visible;
-        tree.IterateColumns(true, [&](TqimVirtualTreeColumn* column) { visible.push_back(column->Fieldname); });
+        tree.IterateColumns(true,
+                            [&](TqimVirtualTreeColumn* column) { visible.push_back(column->Fieldname); });
         EXPECT_EQ(int(visible.size()), 5 - int(c.Expected.split(',', Qt::SkipEmptyParts).size()));
     }
 }
