@@ -172,8 +172,4 @@ private:
     QAction* miOpenInfo = nullptr;
 };
 
-// The time of a history entry as its slider shows it: "Montag, 05.03.2024, 14:22:10 Uhr", with the
-// locale's date and time separators.
-QString HistoryTimestampText(TDateTime aTimestamp);
-
 } // namespace Ostwerk

@@ -2,6 +2,7 @@
 // slider and the recently-used lists with their context menus.
 #include "ui/main/main_form.h"
 
+#include "app/date_texts.h"
 #include "app/errors.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/db_check_box.h"
@@ -28,23 +29,7 @@ QString AllAttributeNames() {
     return names.join(AttributeSeparator);
 }
 
-// The first character of a format that is no field letter: the locale's separator.
-QString SeparatorIn(const QString& format, const QString& fallback) {
-    for (const QChar c : format)
-        if (!c.isLetter()) return QString(c);
-    return fallback;
-}
-
 } // namespace
-
-// "Montag, 05.03.2024, 14:22:10 Uhr", with the separators of the locale.
-QString HistoryTimestampText(TDateTime aTimestamp) {
-    const QLocale locale;
-    const QString date = SeparatorIn(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("."));
-    const QString time = SeparatorIn(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
-    const QString format = QStringLiteral("dddd, dd'%1'MM'%1'yyyy, HH'%2'mm'%2'ss 'Uhr'").arg(date, time);
-    return locale.toString(QDateTimeFromDateTime(aTimestamp), format);
-}
 
 Qt::CaseSensitivity TfmMain::EntryCase(const TqimCheckedComboBox* aList) const {
     // Linux file systems tell upper and lower case apart; masks match either case.
@@ -214,7 +199,7 @@ void TfmMain::tbHistoryToolTip(int aPosition) {
     option.sliderValue = aPosition;
     const QRect thumb =
         tbHistory->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, tbHistory);
-    QToolTip::showText(tbHistory->mapToGlobal(thumb.topLeft()), HistoryTimestampText(history.Timestamp),
+    QToolTip::showText(tbHistory->mapToGlobal(thumb.topLeft()), FormatLongDateTime(history.Timestamp),
                        tbHistory);
 }
 

@@ -21,9 +21,4 @@ int FoundRowsCount(const QString& aFoundRows);
 // A comma-delimited list whose items may be enclosed in double quotes (inner quotes doubled).
 QStringList SplitQuotedList(const QString& aText);
 
-// "dd/mm/yyyy hh:nn" and "dddd, dd/mm/yyyy, hh:nn:ss Uhr", the "/" being the locale's date
-// separator; a time that is not set (0) gives an empty text.
-QString FormatShortDateTime(TDateTime aValue);
-QString FormatLongDateTime(TDateTime aValue);
-
 } // namespace Ostwerk

@@ -1,5 +1,6 @@
 #include "ui/result/result_texts.h"
 
+#include "app/date_texts.h"
 #include "app/default_texts.h"
 
 #include <QCollator>
@@ -18,19 +19,6 @@ QString L(const QString& label) {
     return label.leftJustified(LabelWidth, QLatin1Char(' '));
 }
 
-// The separator between day, month and year in the locale's short date.
-QString DateSeparator() {
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    for (QChar c : format)
-        if (!c.isLetter() && c != QLatin1Char('\'')) return QString(c);
-    return QStringLiteral("/");
-}
-
-QString DayMonthYear() {
-    const QString separator = DateSeparator();
-    return QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy");
-}
-
 // Summary: "a - b", "bis b", "ab a"; protocol: "ab a, bis b", "bis b", "ab a".
 QString BoundsText(const QString& from, const QString& to, bool protocol) {
     if (!from.isEmpty() && !to.isEmpty())
@@ -42,7 +30,7 @@ QString BoundsText(const QString& from, const QString& to, bool protocol) {
 }
 
 QString DateBound(TDateTime date) {
-    return date > 0 ? DateText(date) : QString();
+    return date > 0 ? FormatShortDate(date) : QString();
 }
 QString SizeBound(qint64 size) {
     return size != 0 ? SizeText(size) : QString();
@@ -89,10 +77,6 @@ QString CaseText(bool aCaseSensitive, bool aWholeWord) {
 QString AttributesText(bool aExclude, TFileAttributes aAttributes) {
     return (aExclude ? QStringLiteral("ohne ") : QStringLiteral("nur ")) +
            AttributeNames(aAttributes, QStringLiteral("-, ")) + QStringLiteral("-Dateien");
-}
-
-QString DateText(TDateTime aDate) {
-    return QLocale().toString(QDateTimeFromDateTime(aDate).date(), DayMonthYear());
 }
 
 QString SizeText(qint64 aSize) {
@@ -142,10 +126,8 @@ QString TasksText(const RResults& aResults) {
 
 QStringList ProtocolHeader(const RSearchOptions& aOptions, const QDateTime& aNow) {
     const RSearchOptions& o = aOptions;
-    const QString startPattern =
-        QStringLiteral("dddd, ") + DayMonthYear() + QStringLiteral(", hh:mm:ss 'Uhr'");
     QStringList lines;
-    lines << QStringLiteral("Start. (") + QLocale().toString(aNow, startPattern) + QLatin1Char(')')
+    lines << QStringLiteral("Start. (") + FormatLongDateTime(DateTimeFromQDateTime(aNow)) + QLatin1Char(')')
           << QString();
     lines << L(QStringLiteral("Durchsuchen:")) + o.Paths;
     if (o.WithSubDirs) lines << Indent + QStringLiteral("(mit Unterverzeichnissen)");

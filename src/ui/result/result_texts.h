@@ -22,8 +22,6 @@ QString QuotedText(const QString& aText);
 QString CaseText(bool aCaseSensitive, bool aWholeWord);
 // "ohne ReadOnly-, Hidden-Dateien" (exclusion) or "nur ...-Dateien" (inclusion).
 QString AttributesText(bool aExclude, TFileAttributes aAttributes);
-// D: the date as day, month and four-digit year with the locale's date separator.
-QString DateText(TDateTime aDate);
 // Z: the size with its unit; decimals only when the unit does not divide the size evenly.
 QString SizeText(qint64 aSize);
 // The bounds of a date or size criterion as the summary row shows them; empty without bounds.

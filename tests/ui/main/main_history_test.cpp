@@ -1,5 +1,6 @@
 #include "main_form_fixture.h"
 
+#include "app/date_texts.h"
 #include "app/gui/when_modal.h"
 
 #include <QAbstractItemView>
@@ -122,16 +123,16 @@ TEST_F(MainHistoryTest, TheSliderAppearsWithTheSecondEntryAndLoadsOlderEntries) 
     // Dragging shows each position's time above the thumb.
     Slider()->setSliderDown(true);
     Slider()->setSliderPosition(2);
-    EXPECT_EQ(QToolTip::text(), HistoryTimestampText(Entry(1).Timestamp));
+    EXPECT_EQ(QToolTip::text(), FormatLongDateTime(Entry(1).Timestamp));
     EXPECT_EQ(Combo("cbSearchInclude")->currentText(), QStringLiteral("alpha"));
     Slider()->setSliderPosition(1);
-    EXPECT_EQ(QToolTip::text(), HistoryTimestampText(Entry(2).Timestamp));
+    EXPECT_EQ(QToolTip::text(), FormatLongDateTime(Entry(2).Timestamp));
     Slider()->setSliderDown(false);
     EXPECT_EQ(Combo("cbSearchInclude")->currentText(), QString());
 }
 
 TEST_F(MainHistoryTest, SliderTimesReadAsGermanWeekdayDateAndTime) {
-    EXPECT_EQ(HistoryTimestampText(EncodeDateTime(QDate(2024, 3, 5), QTime(14, 22, 10))),
+    EXPECT_EQ(FormatLongDateTime(EncodeDateTime(QDate(2024, 3, 5), QTime(14, 22, 10))),
               QStringLiteral("Dienstag, 05.03.2024, 14:22:10 Uhr"));
 }
 
