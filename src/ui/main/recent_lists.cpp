@@ -1,6 +1,6 @@
 #include "ui/main/recent_lists.h"
 
-#include "settings/history_text.h"
+#include "app/quoted_list.h"
 #include "settings/settings_defs.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/search_box.h"

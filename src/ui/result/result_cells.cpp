@@ -2,6 +2,8 @@
 
 #include "app/date_texts.h"
 #include "app/default_texts.h"
+#include "app/quoted_list.h"
+#include "ui/result/result_texts.h"
 
 #include <QLocale>
 
@@ -22,10 +24,6 @@ TDateTime FileTime(const RFile& file, int column) {
     }
 }
 
-QString Number(qint64 value) {
-    return FormatNumber(0, double(value));
-}
-
 } // namespace
 
 int FoundRowsCount(const QString& aFoundRows) {
@@ -39,44 +37,9 @@ int FoundRowsCount(const QString& aFoundRows) {
     return count;
 }
 
-QStringList SplitQuotedList(const QString& aText) {
-    QStringList items;
-    if (aText.isEmpty()) return items;
-    const qsizetype n = aText.size();
-    qsizetype i = 0;
-    while (true) {
-        QString item;
-        if (aText[i] == QLatin1Char('"')) {
-            for (++i; i < n; ++i) {
-                if (aText[i] != QLatin1Char('"')) {
-                    item += aText[i];
-                } else if (i + 1 < n && aText[i + 1] == QLatin1Char('"')) {
-                    item += QLatin1Char('"');
-                    ++i;
-                } else {
-                    ++i;
-                    break;
-                }
-            }
-        }
-        // Unquoted text, or whatever follows a closing quote, runs to the next comma.
-        const qsizetype comma = aText.indexOf(QLatin1Char(','), i);
-        const qsizetype end = comma < 0 ? n : comma;
-        item += QStringView(aText).mid(i, end - i);
-        items << item;
-        if (comma < 0) break;
-        i = comma + 1;
-        if (i == n) {
-            items << QString();
-            break;
-        }
-    }
-    return items;
-}
-
 QString FoundRowsHint(const RFile& aFile) {
-    const QStringList numbers = SplitQuotedList(aFile.FoundRows);
-    const QStringList texts = SplitQuotedList(aFile.FoundRowsTexts);
+    const QStringList numbers = SplitQuoted(aFile.FoundRows, QLatin1Char(','), true);
+    const QStringList texts = SplitQuoted(aFile.FoundRowsTexts, QLatin1Char(','), true);
     QString hint = QStringLiteral("Zeilen:") + LineBreak + LineBreak;
     for (qsizetype i = 0; i < numbers.size() && i < MaxHintRows; ++i) {
         // Doubled blanks keep the numbers roughly aligned in a proportional font.
@@ -100,9 +63,9 @@ QString CellText(const RFile& aFile, int aColumn) {
     case rsFileAlt:
         return aFile.AlternateName;
     case rsFound:
-        return Number(aFile.Found);
+        return CountText(aFile.Found);
     case rsFoundRows:
-        return Number(FoundRowsCount(aFile.FoundRows));
+        return CountText(FoundRowsCount(aFile.FoundRows));
     case rsSize:
         return FormatSizeShell(false, true, quint64(std::max<qint64>(aFile.Size, 0)));
     case rsCreateTime:
@@ -143,7 +106,7 @@ QString CellHint(const RFile& aFile, int aColumn) {
     case rsFoundRows:
         return FoundRowsHint(aFile);
     case rsSize:
-        return Number(aFile.Size) + QStringLiteral(" Byte");
+        return CountText(aFile.Size) + QStringLiteral(" Byte");
     case rsCreateTime:
     case rsWriteTime:
     case rsAccessTime:

@@ -18,7 +18,5 @@ inline constexpr int MaxHintRowLength = 250;
 
 // Number of line numbers in FoundRows (split at ";" and ",", empty pieces dropped).
 int FoundRowsCount(const QString& aFoundRows);
-// A comma-delimited list whose items may be enclosed in double quotes (inner quotes doubled).
-QStringList SplitQuotedList(const QString& aText);
 
 } // namespace Ostwerk

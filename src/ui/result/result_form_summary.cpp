@@ -2,7 +2,7 @@
 // the search box.
 #include "ui/result/result_form.h"
 
-#include "settings/history_text.h"
+#include "app/quoted_list.h"
 #include "settings/settings_defs.h"
 #include "ui/components/elide_label.h"
 #include "ui/components/virtual_string_tree.h"

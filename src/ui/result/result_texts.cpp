@@ -2,6 +2,7 @@
 
 #include "app/date_texts.h"
 #include "app/default_texts.h"
+#include "app/quoted_list.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -60,12 +61,6 @@ QString SubtractedCountText(qint64 aCount) {
 
 QString SecondsText(quint32 aMilliseconds) {
     return FormatNumber(3, aMilliseconds / 1000.0);
-}
-
-QString QuotedText(const QString& aText) {
-    QString inner = aText;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
 QString CaseText(bool aCaseSensitive, bool aWholeWord) {

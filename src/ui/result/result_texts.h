@@ -16,8 +16,6 @@ QString SubtractedCountText(qint64 aCount);
 // S: seconds with three decimals.
 QString SecondsText(quint32 aMilliseconds);
 
-// The text in double quotes, inner double quotes doubled.
-QString QuotedText(const QString& aText);
 // "(Groß-/Kleinschreibung beachten, nur ganze Wörter)" and its variants.
 QString CaseText(bool aCaseSensitive, bool aWholeWord);
 // "ohne ReadOnly-, Hidden-Dateien" (exclusion) or "nur ...-Dateien" (inclusion).

@@ -1,6 +1,5 @@
 #include "ui/result/result_view.h"
 
-#include "app/default_texts.h"
 #include "app/gui/shell.h"
 #include "app/gui/system_image_list.h"
 #include "engine/file_type_cache.h"
@@ -10,6 +9,7 @@
 #include "ui/result/result_files_lock.h"
 #include "ui/result/result_paths.h"
 #include "ui/result/result_sort.h"
+#include "ui/result/result_texts.h"
 #include "ui/result/wait_banner.h"
 
 #include <QHeaderView>
@@ -19,13 +19,7 @@
 
 namespace Ostwerk {
 
-namespace {
-
-QString Number(qint64 value) {
-    return FormatNumber(0, double(value));
-}
-
-} // namespace
+namespace {} // namespace
 
 TResultView::TResultView(TqimVirtualStringTree* aTree, TqimSearchBox* aSearchBox, TFilesList& aFiles,
                          TqimWaitBanner& aWaitBanner, QLabel* aFilesFiltered, QObject* parent)
@@ -96,9 +90,9 @@ void TResultView::ConnectTreeEvents() {
             return;
         }
         const quint32 count = tree->qimFilterCount();
-        FFilesFiltered->setText(QStringLiteral("(gefiltert: ") + Number(count) +
+        FFilesFiltered->setText(QStringLiteral("(gefiltert: ") + CountText(count) +
                                 (count == 1 ? QStringLiteral(" Datei - ") : QStringLiteral(" Dateien - ")) +
-                                FormatNumber(3, milliseconds / 1000.0) + QStringLiteral(" Sekunden)"));
+                                SecondsText(milliseconds) + QStringLiteral(" Sekunden)"));
     };
     FTree->qimOnFilterCancel = [this](TqimVirtualStringTree*) {
         if (FFilesFiltered) FFilesFiltered->clear();
@@ -235,7 +229,7 @@ bool TResultView::IsDirectory(TNode aNode) const {
 QString TResultView::GetText(TNode aNode, int aColumn) const {
     const TqimTreeModel* model = FTree->Model();
     if (aColumn == CounterColumn)
-        return model->HasChildren(aNode) ? Number(qint64(model->Children(aNode).size())) : QString();
+        return model->HasChildren(aNode) ? CountText(qint64(model->Children(aNode).size())) : QString();
     if (IsDirectory(aNode)) {
         if (aColumn != rsFile) return {};
         const QString& directory = FDirectories[size_t(model->NodeIndex(aNode))].Directory;

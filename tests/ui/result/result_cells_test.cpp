@@ -72,25 +72,6 @@ TEST(ResultCells, LineCountSplitsAtBothSeparatorsAndDropsEmptyPieces) {
         EXPECT_EQ(FoundRowsCount(c.Rows), c.Count) << c.Rows.toStdString();
 }
 
-TEST(ResultCells, QuotedListsKeepCommasAndQuotesInsideItems) {
-    struct RCase {
-        QString Text;
-        QStringList Items;
-    };
-    const RCase cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a,b", {"a", "b"}},
-        {"\"x, y\",z", {"x, y", "z"}},
-        {"\"sagt \"\"hi\"\"\"", {"sagt \"hi\""}},
-        {"a,", {"a", ""}},
-        {",a", {"", "a"}},
-        {"\"offen", {"offen"}},
-    };
-    for (const RCase& c : cases)
-        EXPECT_EQ(SplitQuotedList(c.Text), c.Items) << c.Text.toStdString();
-}
-
 QString Numbers(int count) {
     QStringList numbers;
     for (int i = 1; i <= count; ++i)

@@ -1,3 +1,4 @@
+#include "app/quoted_list.h"
 #include "ui/result/result_texts.h"
 
 #include "support/qt_printers.h"
