@@ -1,6 +1,6 @@
 #include "app/events.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 // Named application events: parts of the program subscribe handlers to an event by its key and
 // owner, and whoever raises the event calls them in order of subscription.
-#include "engine/date_time.h"
+#include "base/date_time.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 // fyndra-cli: runs one search without a window and prints what it finds.
-#include "app/cmd_line_list.h"
+#include "base/cmd_line_list.h"
 #include "engine/search_types.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // fyndra-cli: the headless front end for scripts, tests and benchmarks.
 #include "app/app_locale.h"
-#include "app/cmd_line_list.h"
+#include "base/cmd_line_list.h"
 #include "cli/cli_search.h"
 
 #include <QCoreApplication>

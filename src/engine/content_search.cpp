@@ -1,6 +1,6 @@
 #include "engine/content_search.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "engine/text_codec.h"
 #include "engine/upper_case.h"
 #include "platform/file_reader.h"

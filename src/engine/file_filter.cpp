@@ -1,6 +1,6 @@
 #include "engine/file_filter.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 namespace Ostwerk {
 

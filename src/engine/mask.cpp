@@ -1,6 +1,6 @@
 #include "engine/mask.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "engine/search_types.h"
 
 namespace Ostwerk {

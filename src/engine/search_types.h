@@ -1,7 +1,7 @@
 #pragma once
 // The records a search speaks in: criteria, found file, type information and progress snapshot.
-#include "engine/date_time.h"
-#include "engine/file_attributes.h"
+#include "base/date_time.h"
+#include "base/file_attributes.h"
 #include "engine/text_encoding.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // Small lock-protected containers for data that crosses threads. Each owns one lock and holds it
 // for one operation only (or between an explicit lock and unlock call).
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <QHash>
 #include <algorithm>

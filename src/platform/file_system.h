@@ -1,6 +1,6 @@
 #pragma once
 // File-system services of the operating system, behind a small interface.
-#include "engine/date_time.h"
+#include "base/date_time.h"
 
 #include <QByteArray>
 #include <QString>

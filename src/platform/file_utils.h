@@ -1,6 +1,6 @@
 #pragma once
 // Path comparisons, file times, version texts, and the user's names and folders.
-#include "engine/date_time.h"
+#include "base/date_time.h"
 
 #include <QString>
 #include <array>

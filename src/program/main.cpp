@@ -1,8 +1,8 @@
 // Fyndra: the window program.
-#include "app/cmd_line_list.h"
-#include "app/gui/application.h"
-#include "app/gui/program_start.h"
-#include "app/gui/start_checks.h"
+#include "base/cmd_line_list.h"
+#include "ui/app/application.h"
+#include "ui/app/program_start.h"
+#include "ui/app/start_checks.h"
 #include "ui/main/main_form.h"
 
 #include <QDir>

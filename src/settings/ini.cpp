@@ -1,6 +1,6 @@
 #include "settings/ini.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "platform/file_utils.h"
 #include "settings/ini_values.h"
 

@@ -7,7 +7,7 @@
 // Errors: an entry name without definition throws EArgumentError "INI-Eintrag nicht
 // eingerichtet!"; a definition naming no provider throws EListError; GetAsBoolean of a text that
 // is no Boolean throws EConvertError. Storage failures are the provider's (see LastError there).
-#include "engine/date_time.h"
+#include "base/date_time.h"
 #include "settings/form_geometry.h"
 #include "settings/ini_provider.h"
 #include "settings/ini_types.h"

@@ -1,6 +1,6 @@
 #include "settings/ini_document.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the settings file lives: beside the program or in the user's configuration folder, unless
 // the command line names it with the key "ini".
-#include "app/cmd_line_list.h"
+#include "base/cmd_line_list.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "settings/ini_mem_file_provider.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "engine/text_codec.h"
 #include "platform/file_reader.h"
 #include "platform/safe_file_writer.h"

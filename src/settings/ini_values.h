@@ -1,8 +1,8 @@
 #pragma once
 // The text forms values take in the settings file: quoting, scrambling, and the typed values
 // (Boolean, numbers, dates) as stored texts.
-#include "app/errors.h"
-#include "engine/date_time.h"
+#include "base/date_time.h"
+#include "base/errors.h"
 
 #include <QString>
 

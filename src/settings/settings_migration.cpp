@@ -1,7 +1,7 @@
 #include "settings/settings_migration.h"
 
-#include "app/errors.h"
-#include "engine/date_time.h"
+#include "base/date_time.h"
+#include "base/errors.h"
 #include "platform/file_utils.h"
 #include "settings/ini_values.h"
 #include "settings/search_history.h"

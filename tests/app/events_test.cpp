@@ -1,5 +1,5 @@
-#include "app/errors.h"
 #include "app/events.h"
+#include "base/errors.h"
 #include "support/qt_printers.h"
 
 #include <QRegularExpression>

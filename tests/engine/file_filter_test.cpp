@@ -1,6 +1,6 @@
 #include "engine/file_filter.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/errors.h"
+#include "base/errors.h"
 #include "platform/file_system.h"
 #include "platform/safe_file_writer.h"
 #include "support/temp_tree.h"

@@ -1,4 +1,4 @@
-#include "app/errors.h"
+#include "base/errors.h"
 #include "settings/ini_document.h"
 #include "support/qt_printers.h"
 

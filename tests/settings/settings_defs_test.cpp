@@ -1,4 +1,4 @@
-#include "app/errors.h"
+#include "base/errors.h"
 #include "platform/file_utils.h"
 #include "settings/ini_mem_file_provider.h"
 #include "settings/ini_test_files.h"

@@ -1,10 +1,10 @@
 #include "settings/settings_migration.h"
 
-#include "engine/date_time.h"
+#include "base/date_time.h"
 #include "settings/ini_mem_file_provider.h"
+#include "settings/ini_test_files.h"
 #include "settings/search_history.h"
 #include "settings/settings_defs.h"
-#include "settings/ini_test_files.h"
 
 #include <QDateTime>
 #include <QFile>

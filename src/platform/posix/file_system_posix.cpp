@@ -1,16 +1,16 @@
 #include "platform/file_system.h"
 
-#include "engine/file_attributes.h"
+#include "base/file_attributes.h"
 #include "platform/lossless_utf8.h"
 
 #include <array>
-#include <limits>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 

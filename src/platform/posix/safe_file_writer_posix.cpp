@@ -1,6 +1,6 @@
 #include "platform/safe_file_writer.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "platform/file_system.h"
 
 #include <QRandomGenerator>

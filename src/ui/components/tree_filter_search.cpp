@@ -1,6 +1,6 @@
 // Filter and search runs of the virtual string tree.
-#include "app/gui/keyboard.h"
 #include "engine/find_text.h"
+#include "ui/app/keyboard.h"
 #include "ui/components/virtual_string_tree.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ui/components/virtual_string_tree.h"
 
-#include "app/gui/keyboard.h"
+#include "ui/app/keyboard.h"
 #include "ui/components/highlight_delegate.h"
 
 #include <QApplication>

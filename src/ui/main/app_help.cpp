@@ -1,6 +1,6 @@
 #include "ui/main/app_help.h"
 
-#include "app/gui/message_dialog.h"
+#include "ui/app/message_dialog.h"
 
 #include <QApplication>
 #include <QFileInfo>

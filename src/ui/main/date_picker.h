@@ -1,7 +1,7 @@
 #pragma once
 // A date field with a check box: unchecked means no date and shows the null text; the date held is
 // a whole day. The calendar drop-down shows week numbers.
-#include "engine/date_time.h"
+#include "base/date_time.h"
 
 #include <QWidget>
 

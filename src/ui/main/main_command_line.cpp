@@ -1,7 +1,7 @@
 // The criteria options of the command line, applied once on top of the last search.
 #include "ui/main/main_form.h"
 
-#include "app/cmd_line_list.h"
+#include "base/cmd_line_list.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/db_check_box.h"
 #include "ui/main/date_picker.h"

@@ -2,7 +2,7 @@
 // nine rows, the Start button and the popup menu.
 #include "ui/main/main_form.h"
 
-#include "app/gui/message_dialog.h"
+#include "ui/app/message_dialog.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/db_check_box.h"
 #include "ui/main/date_picker.h"

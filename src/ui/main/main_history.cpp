@@ -3,7 +3,7 @@
 #include "ui/main/main_form.h"
 
 #include "app/date_texts.h"
-#include "app/errors.h"
+#include "base/errors.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/db_check_box.h"
 #include "ui/main/date_picker.h"

@@ -3,11 +3,11 @@
 #include "ui/main/main_form.h"
 
 #include "app/app_title.h"
-#include "app/gui/message_dialog.h"
-#include "app/gui/shell.h"
-#include "app/gui/start_checks.h"
-#include "app/gui/styles.h"
 #include "settings/settings_defs.h"
+#include "ui/app/message_dialog.h"
+#include "ui/app/shell.h"
+#include "ui/app/start_checks.h"
+#include "ui/app/styles.h"
 #include "ui/main/app_help.h"
 #include "ui/main/menu_check.h"
 

@@ -1,6 +1,6 @@
 #include "ui/result/open_with.h"
 
-#include "app/gui/message_dialog.h"
+#include "ui/app/message_dialog.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

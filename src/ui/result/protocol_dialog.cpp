@@ -1,11 +1,11 @@
 #include "ui/result/protocol_dialog.h"
 
-#include "app/errors.h"
-#include "app/gui/file_dialogs.h"
+#include "base/errors.h"
 #include "engine/text_codec.h"
 #include "platform/debugger.h"
 #include "platform/file_utils.h"
 #include "platform/safe_file_writer.h"
+#include "ui/app/file_dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 // The protocol dialog: shows lines of text (the protocol of a search) and saves them as a log file.
-#include "app/gui/message_dialog.h"
 #include "engine/text_encoding.h"
+#include "ui/app/message_dialog.h"
 
 #include <QDate>
 #include <QDialog>

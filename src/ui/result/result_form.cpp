@@ -1,10 +1,10 @@
 // A run of the result window: start, live progress, cancel and wait, the end of the run, closing.
 #include "ui/result/result_form.h"
 
-#include "app/gui/error_report.h"
-#include "app/gui/keyboard.h"
-#include "app/gui/window_geometry.h"
 #include "engine/search_thread.h"
+#include "ui/app/error_report.h"
+#include "ui/app/keyboard.h"
+#include "ui/app/window_geometry.h"
 #include "ui/components/virtual_string_tree.h"
 #include "ui/result/result_files_lock.h"
 #include "ui/result/result_texts.h"

@@ -1,8 +1,8 @@
 // What the user asks of the result window: keys, the popup menu, cancel, repeat and the protocol.
 #include "ui/result/result_form.h"
 
-#include "app/gui/keyboard.h"
 #include "engine/search_thread.h"
+#include "ui/app/keyboard.h"
 #include "ui/result/protocol_dialog.h"
 #include "ui/result/result_view.h"
 

@@ -3,8 +3,8 @@
 #include "ui/result/result_form.h"
 
 #include "app/app_title.h"
-#include "app/gui/message_dialog.h"
 #include "settings/settings_defs.h"
+#include "ui/app/message_dialog.h"
 #include "ui/components/elide_label.h"
 #include "ui/components/virtual_string_tree.h"
 #include "ui/result/result_view.h"

@@ -1,8 +1,8 @@
 #include "ui/result/result_view.h"
 
-#include "app/gui/shell.h"
-#include "app/gui/system_image_list.h"
 #include "engine/file_type_cache.h"
+#include "ui/app/shell.h"
+#include "ui/app/system_image_list.h"
 #include "ui/result/open_with.h"
 #include "ui/result/result_cells.h"
 #include "ui/result/result_columns.h"

@@ -1,7 +1,7 @@
 // What the user does with the result list: opening, the context menu, copying names.
-#include "app/gui/keyboard.h"
-#include "app/gui/message_dialog.h"
 #include "settings/settings_defs.h"
+#include "ui/app/keyboard.h"
+#include "ui/app/message_dialog.h"
 #include "ui/result/result_files_lock.h"
 #include "ui/result/result_paths.h"
 #include "ui/result/result_view.h"

@@ -1,6 +1,6 @@
 #include "ui/result/wait_banner.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/result/wait_banner_form.h"
 
-#include "app/gui/message_dialog.h"
+#include "ui/app/message_dialog.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Writes a file of several chunks through TSafeFileWriter, so that a test can run it with failing
 // system calls injected from outside. Usage: safe_write_probe <file> <chunks> <chunk bytes>
 // Exit code: 0 written, 1 refused with EInOutError (message on stderr), 2 wrong use or other error.
-#include "app/errors.h"
+#include "base/errors.h"
 #include "platform/safe_file_writer.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "main_form_fixture.h"
 
-#include "app/cmd_line_list.h"
+#include "base/cmd_line_list.h"
 #include "ui/components/virtual_string_tree.h"
 
 #include <QDateTime>

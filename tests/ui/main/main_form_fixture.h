@@ -1,9 +1,9 @@
 #pragma once
 // A main window on a settings file of its own in a temporary folder, shown and loaded as at a start.
-#include "app/gui/message_dialog.h"
 #include "settings/ini_mem_file_provider.h"
 #include "settings/search_history.h"
 #include "support/temp_tree.h"
+#include "ui/app/message_dialog.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/db_check_box.h"
 #include "ui/main/app_help.h"

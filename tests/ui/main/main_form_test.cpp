@@ -1,10 +1,10 @@
 #include "main_form_fixture.h"
 
-#include "app/gui/message_dialog.h"
 #include "settings/settings_defs.h"
+#include "ui/app/message_dialog.h"
 #include "ui/main/error_balloon.h"
 
-#include "app/gui/when_modal.h"
+#include "support/when_modal.h"
 
 #include <QAction>
 #include <QDateEdit>

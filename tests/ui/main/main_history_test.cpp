@@ -1,7 +1,7 @@
 #include "main_form_fixture.h"
 
 #include "app/date_texts.h"
-#include "app/gui/when_modal.h"
+#include "support/when_modal.h"
 
 #include <QAbstractItemView>
 #include <QAction>

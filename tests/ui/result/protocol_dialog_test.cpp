@@ -1,8 +1,8 @@
 #include "ui/result/protocol_dialog.h"
 
-#include "../../app/gui/when_modal.h"
 #include "engine/text_codec.h"
 #include "support/qt_printers.h"
+#include "support/when_modal.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "engine/date_time.h"
+#include "base/date_time.h"
 #include "support/qt_printers.h"
 #include "ui/result/result_cells.h"
 #include "ui/result/result_paths.h"

@@ -1,0 +1,43 @@
+#include "ui/app/program_start.h"
+
+#include "app/app_locale.h"
+#include "ui/app/application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <unistd.h>
+
+namespace Ostwerk {
+
+namespace {
+
+void LoadQtTranslation(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    // The interface is German whatever the system's language: the standard dialogs must match.
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace
+
+void InitProgram(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("Fyndra"));
+    QApplication::setApplicationVersion(QStringLiteral(FYNDRA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("fyndra"));
+    InitLocale();
+    LoadQtTranslation(app);
+}
+
+bool RemoveLeftoverUpdateFile(const QString& tempFolder, const QString& programFileName) {
+    const QFileInfo file(QDir(tempFolder).filePath(programFileName));
+    if (!file.isFile() || file.isSymLink() || file.ownerId() != ::getuid()) return false;
+    return QFile::remove(file.absoluteFilePath());
+}
+
+} // namespace Ostwerk
