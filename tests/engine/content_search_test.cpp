@@ -2,9 +2,9 @@
 #include "engine/text_codec.h"
 #include "support/temp_tree.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <gmock/gmock.h>
@@ -48,11 +48,6 @@ RScan Scan(const QString& path, const RSearchOptions& options, bool terminated =
     scan.Outcome = TContentSearch(options).Search(scan.File, stop, founds, examined);
     scan.Founds = founds;
     return scan;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QByteArray Utf16(const QString& text, bool littleEndian) {

@@ -1,5 +1,6 @@
 #include "platform/download.h"
 #include "support/qt_printers.h"
+#include "support/temp_tree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@
 
 namespace Ostwerk {
 namespace {
+
+using Test::ReadAll;
 
 // A small HTTP/1.1 server on 127.0.0.1 that answers each path with a fixed response; it runs on
 // the thread that made it, whose event loop must turn while a download waits for it.
@@ -101,11 +104,6 @@ protected:
             qunsetenv("TMPDIR");
     }
     QStringList LeftInTemp() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::Hidden); }
-    static QByteArray ReadAll(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-
     QTemporaryDir FTemp;
     TTestHttpServer FServer;
 

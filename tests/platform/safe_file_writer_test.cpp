@@ -19,14 +19,10 @@
 #include <unistd.h>
 
 using namespace Ostwerk;
+using Ostwerk::Test::ReadAll;
 using Ostwerk::Test::TTempTree;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

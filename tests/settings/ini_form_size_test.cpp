@@ -1,7 +1,7 @@
 #include "platform/file_utils.h"
 #include "settings/ini.h"
 #include "settings/ini_mem_file_provider.h"
-#include "settings/ini_test_files.h"
+#include "support/ini_files.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>

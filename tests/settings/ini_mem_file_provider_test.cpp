@@ -1,6 +1,6 @@
 #include "base/errors.h"
 #include "settings/ini_mem_file_provider.h"
-#include "settings/ini_test_files.h"
+#include "support/ini_files.h"
 #include "support/temp_tree.h"
 
 #include <QCoreApplication>
@@ -14,7 +14,7 @@
 namespace Ostwerk {
 namespace {
 
-using Test::ReadBytes;
+using Test::ReadAll;
 using Test::ReadIniText;
 using Test::TTempTree;
 using Test::Utf8Bom;
@@ -114,7 +114,7 @@ TEST_F(IniFile, FirstBatchCreatesTheFolderButOnlyAChangeWritesTheFile) {
     EXPECT_FALSE(QFileInfo::exists(path));
 
     WriteOne(*provider, QStringLiteral("Grüße"));
-    EXPECT_EQ(ReadBytes(path), Utf8Bom + QByteArray("[General]\nKey=Gr\xC3\xBC\xC3\x9F"
+    EXPECT_EQ(ReadAll(path), Utf8Bom + QByteArray("[General]\nKey=Gr\xC3\xBC\xC3\x9F"
                                                     "e\n\n"));
     EXPECT_EQ(provider->WriteCount(), 1);
     EXPECT_TRUE(provider->LastError().isEmpty());
@@ -126,7 +126,7 @@ TEST_F(IniFile, BatchThatOnlyReadsOrWritesTheSameDoesNotRewrite) {
     EXPECT_EQ(ReadOne(*provider), QStringLiteral("v"));
     WriteOne(*provider, QStringLiteral("v"));
     EXPECT_EQ(provider->WriteCount(), 0);
-    EXPECT_EQ(ReadBytes(path), QByteArray("[general]\r\nkey = v\r\n"));
+    EXPECT_EQ(ReadAll(path), QByteArray("[general]\r\nkey = v\r\n"));
 
     // Erasing a section and writing it back as it was gives the same bytes: nothing to write.
     const QByteArray own = Utf8Bom + QByteArray("[General]\nKey=v\n\n");
@@ -137,7 +137,7 @@ TEST_F(IniFile, BatchThatOnlyReadsOrWritesTheSameDoesNotRewrite) {
     provider->WriteString(S, K, QStringLiteral("v"));
     provider->EndUpdate();
     EXPECT_EQ(provider->WriteCount(), 0);
-    EXPECT_EQ(ReadBytes(path), own);
+    EXPECT_EQ(ReadAll(path), own);
 }
 
 TEST_F(IniFile, FileWithoutByteOrderMarkIsReadAsUtf8) {
@@ -229,11 +229,11 @@ TEST_F(IniFile, FailedWriteKeepsTheOldFileAndTheChangesInMemoryAndReportsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         if (c.Path == protectedFile) Tree.AddFile(QStringLiteral("protected.ini"), "[General]\nKey=old\n");
-        const QByteArray before = ReadBytes(c.Path);
+        const QByteArray before = ReadAll(c.Path);
         auto provider = Open(c.Path);
         c.Break();
         WriteOne(*provider, QStringLiteral("new"));
-        EXPECT_EQ(ReadBytes(c.Path), before);
+        EXPECT_EQ(ReadAll(c.Path), before);
         EXPECT_EQ(provider->LastError(),
                   QStringLiteral("Die Einstellungen können nicht gespeichert werden.\r\n\r\n%1\r\n\r\n"
                                  "Die Änderungen bleiben nur bis zum Programmende erhalten.")

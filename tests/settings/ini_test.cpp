@@ -2,8 +2,8 @@
 #include "platform/file_utils.h"
 #include "settings/ini.h"
 #include "settings/ini_mem_file_provider.h"
-#include "settings/ini_test_files.h"
 #include "settings/ini_values.h"
+#include "support/ini_files.h"
 #include "support/temp_tree.h"
 
 #include <functional>
@@ -15,6 +15,7 @@ namespace {
 
 using Test::ReadIniText;
 using Test::TTempTree;
+using Test::UserSection;
 using Test::Utf8Bom;
 
 const TSectionTypes PerUser{TSectionType::idMachine, TSectionType::idUser};
@@ -24,10 +25,6 @@ RIniDef Def(const QString& key, const QString& aDefault = {}, TSectionTypes type
             bool encrypted = false) {
     return RIniDef::Create(types, QStringLiteral("General"), key, aDefault, encrypted, writeAny,
                            QStringLiteral("Beschreibung"), 0);
-}
-
-QString UserSection(const QString& section) {
-    return GetProcessAccountDomain() + QLatin1Char('/') + GetWindowsUserName() + QLatin1Char('/') + section;
 }
 
 class IniStore : public ::testing::Test {
@@ -308,7 +305,7 @@ TEST_F(IniStore, OuterBatchLoadsAndWritesOnce) {
     Ini.EndUpdate();
     EXPECT_EQ(FileProvider->LoadCount(), 1);
     EXPECT_EQ(FileProvider->WriteCount(), 1);
-    EXPECT_TRUE(Ostwerk::Test::ReadBytes(Path).startsWith(Utf8Bom));
+    EXPECT_TRUE(Ostwerk::Test::ReadAll(Path).startsWith(Utf8Bom));
 }
 
 TEST_F(IniStore, ErrorsInsideAnOperationCloseItsBatch) {

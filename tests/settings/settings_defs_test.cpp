@@ -1,9 +1,9 @@
 #include "base/errors.h"
 #include "platform/file_utils.h"
 #include "settings/ini_mem_file_provider.h"
-#include "settings/ini_test_files.h"
 #include "settings/search_history.h"
 #include "settings/settings_defs.h"
+#include "support/ini_files.h"
 #include "support/qt_printers.h"
 #include "support/temp_tree.h"
 
@@ -17,10 +17,7 @@ namespace {
 
 using Test::ReadIniText;
 using Test::TTempTree;
-
-QString UserSection(const QString& section) {
-    return GetProcessAccountDomain() + QLatin1Char('/') + GetWindowsUserName() + QLatin1Char('/') + section;
-}
+using Test::UserSection;
 
 std::shared_ptr<TIniMemFileProvider> StoreFile() {
     return std::dynamic_pointer_cast<TIniMemFileProvider>(Ini().Provider(0));

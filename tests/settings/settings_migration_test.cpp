@@ -2,9 +2,9 @@
 
 #include "base/date_time.h"
 #include "settings/ini_mem_file_provider.h"
-#include "settings/ini_test_files.h"
 #include "settings/search_history.h"
 #include "settings/settings_defs.h"
+#include "support/ini_files.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -128,10 +128,10 @@ TEST_F(SettingsMigrationTest, NewerSettingsAreLeftAsTheyAre) {
     WriteIni(QStringLiteral("[General]\nBanner=1\n[%1]\nVersion='3.4'\n[%2]\nFilter-Texts=a\nInvisible-Columns=1\n")
                  .arg(User(QStringLiteral("General")), User(QStringLiteral("Result-Form"))));
     RegisterSettings();
-    const QByteArray before = Ostwerk::Test::ReadBytes(FPath);
+    const QByteArray before = Ostwerk::Test::ReadAll(FPath);
 
     EXPECT_FALSE(MigrateSettings(Running));
-    EXPECT_EQ(Ostwerk::Test::ReadBytes(FPath), before);
+    EXPECT_EQ(Ostwerk::Test::ReadAll(FPath), before);
     EXPECT_EQ(Ini().GetAsString(QStringLiteral("General.Version")), QStringLiteral("3.4"));
 }
 

@@ -37,4 +37,9 @@ QString TTempTree::AddSymlink(const QString& relative, const QString& target) {
     return path;
 }
 
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 } // namespace Ostwerk::Test

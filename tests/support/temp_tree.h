@@ -1,5 +1,5 @@
 #pragma once
-// Builds small file trees in a temporary folder for tests.
+// Builds small file trees in a temporary folder for tests and reads files back.
 #include "support/qt_printers.h"
 
 #include <QByteArray>
@@ -23,5 +23,8 @@ private:
     QTemporaryDir FDir;
     QString FRoot;
 };
+
+// The file's bytes; "<unreadable>" when it cannot be read, so that a comparison fails visibly.
+QByteArray ReadAll(const QString& path);
 
 } // namespace Ostwerk::Test

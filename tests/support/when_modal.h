@@ -37,6 +37,14 @@ template <typename T> void WhenModal(std::function<void(T*)> act) {
     poll->start(10);
 }
 
+// The message boxes on screen now.
+inline QList<QMessageBox*> OpenMessages() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes << box;
+    return boxes;
+}
+
 inline QAbstractButton* ButtonWithText(QMessageBox* box, const QString& text) {
     for (QAbstractButton* button : box->buttons())
         if (button->text() == text) return button;

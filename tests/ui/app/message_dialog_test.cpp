@@ -16,17 +16,11 @@ namespace Ostwerk {
 namespace {
 
 using Testing::ButtonWithText;
+using Testing::OpenMessages;
 using Testing::WhenModal;
 using B = TMsgDlgBtn;
 
 // The non-modal message boxes now on screen.
-QList<QMessageBox*> OpenMessages() {
-    QList<QMessageBox*> boxes;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes << box;
-    return boxes;
-}
-
 void ProcessDeferredDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

@@ -22,6 +22,7 @@ namespace Ostwerk {
 namespace {
 
 using Testing::ButtonWithText;
+using Testing::OpenMessages;
 using Testing::WhenModal;
 
 const QByteArray Sheet = "QWidget { color: #101010; }";
@@ -41,13 +42,6 @@ RShownMessage Describe(QMessageBox* box) {
     m.Buttons.sort();
     if (box->defaultButton()) m.DefaultButton = box->defaultButton()->text();
     return m;
-}
-
-QList<QMessageBox*> OpenMessages() {
-    QList<QMessageBox*> boxes;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes << box;
-    return boxes;
 }
 
 void CloseOpenMessages() {

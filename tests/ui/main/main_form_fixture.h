@@ -2,6 +2,7 @@
 // A main window on a settings file of its own in a temporary folder, shown and loaded as at a start.
 #include "settings/ini_mem_file_provider.h"
 #include "settings/search_history.h"
+#include "support/find_child.h"
 #include "support/temp_tree.h"
 #include "ui/app/message_dialog.h"
 #include "ui/components/checked_combo_box.h"
@@ -86,11 +87,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    template <typename T> T* Child(const char* name) const {
-        T* child = Form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
+    template <typename T> T* Child(const char* name) const { return Test::Child<T>(Form, name); }
     TqimCheckedComboBox* List(const char* name) const { return Child<TqimCheckedComboBox>(name); }
     QComboBox* Combo(const char* name) const { return Child<QComboBox>(name); }
     TqimDBCheckBox* Box(const char* name) const { return Child<TqimDBCheckBox>(name); }

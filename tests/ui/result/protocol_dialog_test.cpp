@@ -1,6 +1,7 @@
 #include "ui/result/protocol_dialog.h"
 
 #include "engine/text_codec.h"
+#include "support/find_child.h"
 #include "support/qt_printers.h"
 #include "support/when_modal.h"
 
@@ -23,13 +24,8 @@
 namespace Ostwerk {
 namespace {
 
+using Test::Child;
 using Testing::WhenModal;
-
-template <typename T> T* Child(QWidget* dialog, const char* name) {
-    auto* child = dialog->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
 
 // Runs the deletions that closing a dialog scheduled.
 void FlushDeletes() {

@@ -3,6 +3,7 @@
 #include "engine/search_thread.h"
 #include "settings/ini_mem_file_provider.h"
 #include "settings/settings_defs.h"
+#include "support/find_child.h"
 #include "support/qt_printers.h"
 #include "support/temp_tree.h"
 #include "ui/components/virtual_string_tree.h"
@@ -27,18 +28,13 @@
 namespace Ostwerk {
 namespace {
 
+using Test::Child;
 using Test::TTempTree;
 
 constexpr int Patience = 20000; // ms a search of a fixture tree may take on a loaded machine
 
-template <typename T = QLabel> T* Child(const QObject* parent, const char* name) {
-    auto* child = parent->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
 QString Text(const QWidget* window, const char* label) {
-    const QLabel* child = Child(window, label);
+    const QLabel* child = Child<QLabel>(window, label);
     return child ? child->text() : QString();
 }
 
