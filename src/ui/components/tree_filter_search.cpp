@@ -4,7 +4,6 @@
 #include "ui/components/virtual_string_tree.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
 
@@ -12,8 +11,9 @@ namespace Ostwerk {
 
 namespace {
 
-// Pending events are processed this often during a run, so Esc, typing and closing cancel it.
-constexpr qint64 PumpIntervalMs = 10;
+// Pending events are processed after this many cells of a run, so Esc, typing and closing cancel it.
+// A count, not a clock: the same keys cancel at the same row on a fast and on a slow machine.
+constexpr quint32 CellsPerPump = 2048;
 
 // Undoes the run's suspended painting and wait cursor however the run ends.
 class TRunEnd {
@@ -31,17 +31,10 @@ private:
 } // namespace
 
 bool TqimVirtualStringTree::PumpEvents(const QPointer<TqimVirtualStringTree>& guard) {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    const qint64 now = clock.elapsed();
-    if (now - FLastPump < PumpIntervalMs) return true;
+    if (++FCellsSincePump < CellsPerPump) return true;
+    FCellsSincePump = 0;
     QCoreApplication::processEvents();
-    if (!guard) return false;
-    FLastPump = clock.elapsed();
-    return true;
+    return !guard.isNull();
 }
 
 TNode TqimVirtualStringTree::FirstShown() const {

@@ -210,7 +210,7 @@ private:
     QPointer<QToolButton> FLocateButtonUp;
     QPointer<QToolButton> FLocateButtonDown;
     int FCursorCount = 0;
-    qint64 FLastPump = 0;
+    quint32 FCellsSincePump = 0;
     THighlightDelegate* FDelegate = nullptr;
     QString FEmptyListMessage = QStringLiteral("<wird geladen>");
     bool FShowTreeLines = false;

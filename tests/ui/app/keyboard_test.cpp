@@ -53,7 +53,9 @@ TEST(Keyboard, DiscardedReleaseStillEndsTheKeyPress) {
     DiscardQueuedKeys();
     QTest::keyRelease(&window, Qt::Key_A);
     EXPECT_FALSE(IsKeyDown(Qt::Key_A));
-    QTest::qWait(20); // lets the discarding end
+    // Runs what is queued now, so that the discarding ends before the next test.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(Keyboard, BeepNeverWaitsForTheWindowThread) {

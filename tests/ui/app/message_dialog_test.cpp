@@ -172,9 +172,7 @@ TEST(MessageDialog, NonModalMessageFreesItselfWhenAnyButtonIsPressed) {
         QAbstractButton* button = ButtonWithText(box, press);
         ASSERT_NE(button, nullptr);
         QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-        QTest::qWait(20);
-        ProcessDeferredDeletes();
-        EXPECT_TRUE(box.isNull());
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return box.isNull(); }));
     }
 }
 
@@ -234,13 +232,14 @@ TEST(MessageDialog, KeysQueuedWhenAModalMessageClosesDoNotReachTheWindowBelow) {
         ButtonWithText(box, QStringLiteral("OK"))->click();
     });
     EXPECT_EQ(MsgDlg(true, QStringLiteral("Text"), QString(), TMsgDlgType::mtInformation), mrOk);
-    QTest::qWait(30);
+    // Runs what is queued now; the discarding ends with it.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(below.Presses, 0);
 
     // Later keys arrive again.
     QCoreApplication::postEvent(&below, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-    QTest::qWait(30);
-    EXPECT_EQ(below.Presses, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&below] { return below.Presses == 1; }));
 }
 
 // Notes whether it was asked to close.

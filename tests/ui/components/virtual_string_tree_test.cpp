@@ -177,11 +177,15 @@ TEST(TreeKeys, EscStopsARunningFilterPromptly) {
     form.show();
     tree->setFocus();
     box->FilterEdit()->setEditText(QStringLiteral("zeile"));
-    // The key arrives while the filter runs: the run hands pending events on every few milliseconds.
-    QTimer::singleShot(30, tree, [tree] {
-        QTest::keyPress(tree, Qt::Key_Escape);
-        QTest::keyRelease(tree, Qt::Key_Escape);
-    });
+    // The key is queued at row 1,000 and arrives with the events the run hands on while it goes on.
+    int rowsSeen = 0;
+    tree->qimOnFilterNode = [tree, &rowsSeen](TqimVirtualStringTree*, TNode, bool&) {
+        if (++rowsSeen != 1000) return;
+        QTimer::singleShot(0, tree, [tree] {
+            QTest::keyPress(tree, Qt::Key_Escape);
+            QTest::keyRelease(tree, Qt::Key_Escape);
+        });
+    };
     box->ApplyFilter();
     EXPECT_FALSE(tree->qimIsFiltering());
     EXPECT_FALSE(tree->qimFiltered());

@@ -359,8 +359,9 @@ TEST_F(ResultWindow, RepeatingRestartsWithClearedListsAlsoDuringARun) {
         THeldWorkers held;
         window->Start(criteria);
         ASSERT_TRUE(window->IsSearchRunning());
-        // The first run can only end once the workers are free again, while the repeat waits for it.
-        QTimer::singleShot(300, [&held] { held.Release(); });
+        // The first run can only end once the workers are free again, while the repeat waits for it:
+        // they are freed from the events the window runs while it waits.
+        QTimer::singleShot(0, [&held] { held.Release(); });
         Key(window, Qt::Key_F5);
         ASSERT_TRUE(QTest::qWaitFor([&] { return held.Released() && !window->IsSearchRunning(); }, Patience));
     }
@@ -414,13 +415,13 @@ TEST_F(ResultWindow, ClosingDuringARunCancelsAndWaitsAndNothingReachesTheClosedW
     THeldWorkers held;
     window->Start(Criteria());
     ASSERT_TRUE(window->IsSearchRunning());
-    QTimer::singleShot(300, [&held] { held.Release(); });
+    QTimer::singleShot(0, [&held] { held.Release(); }); // from the events closing runs while it waits
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(held.Released()) << "closing returned before the search could end";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    // The search's last snapshot and its end arrive after the window is gone.
-    QTest::qWait(500);
+    // The search's last snapshot and its end, queued before it ended, arrive after the window is gone.
+    QCoreApplication::processEvents();
 
     RFormGeometry stored;
     stored.Name = QStringLiteral("fmResult");
@@ -503,7 +504,7 @@ TEST_F(ResultWindow, PopupMenuOffersItsEntriesOnlyWhenNoSearchRuns) {
     Key(window, Qt::Key_M, Qt::ControlModifier);
     auto* top = Child<QWidget>(window, "pnTop");
     emit top->customContextMenuRequested(QPoint(5, 5));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(pm->isVisible());
 }
 
