@@ -422,9 +422,10 @@ void TSearchThread::ContentTask() {
         if (!FFiles.Dequeue(file)) {
             // While folders are being listed, more files come: waiting for them is cheaper than
             // ending and being started again. Without a running listing the task ends, so the
-            // slot is free for one. One counter, read once: two counters read apart could show
-            // a listing while another content task was just ending, and this wait would never end.
-            if (FCountDirectoryTasks == 0) break;
+            // slot is free for one. Only a listing that runs ends for sure and wakes this wait:
+            // one still queued in a pool full of waiting content tasks would never start. One
+            // counter, read once: two counters read apart could show a listing that is none.
+            if (FCountDirectoryTasksRunning == 0) break;
             FFilesReady.wait(ready, std::memory_order_acquire);
             continue;
         }
@@ -488,12 +489,15 @@ void TSearchThread::DirectoryTask() {
     struct TTaskEnd {
         TSearchThread* Search;
         ~TTaskEnd() {
+            --Search->FCountDirectoryTasksRunning;
             --Search->FCountDirectoryTasks;
             --Search->FCountTasks;
             Search->Wake();
             Search->NotifyContentTasks(); // waiting content tasks check whether listing goes on
         }
-    } taskEnd{this};
+    };
+    ++FCountDirectoryTasksRunning;
+    const TTaskEnd taskEnd{this};
     RDirectoryItem item;
     while (!Terminated() && FDirectories.Dequeue(item)) ScanDirectory(item);
 }

@@ -181,6 +181,7 @@ private:
     std::atomic<qint64> FCountTasks{0};
     std::atomic<qint64> FCountContentTasks{0};   // the content tasks among them
     std::atomic<qint64> FCountDirectoryTasks{0}; // the directory tasks among them
+    std::atomic<qint64> FCountDirectoryTasksRunning{0}; // and those of them a worker runs already
     // Every task of the pool not yet ended, the signal task included: the final wait.
     std::atomic<int> FPendingTasks{0};
     // Bumped on every change the main loop waits for.

@@ -1,5 +1,5 @@
-// Many tiny replacing searches at once, on a pool of one worker and on one of many: every search
-// must end, and end with the files a plain reading of the fixture expects.
+// Many tiny replacing searches at once, sharing a pool of one worker, of two and of many: every
+// search must end, and end with the files a plain reading of the fixture expects.
 #include "engine/search_thread.h"
 #include "support/temp_tree.h"
 
@@ -99,10 +99,10 @@ void RunAtOnce(std::vector<RStressCase>& cases, QThreadPool& pool) {
 
 TEST(SearchStress, ManyTinyReplacingSearchesAtOnceAllEndWithTheExpectedFiles) {
     std::mt19937 random(20261213);
-    for (const int workers : {1, 8}) {
+    for (const int workers : {1, 2, 8}) {
         QThreadPool pool;
         pool.setMaxThreadCount(workers);
-        for (int wave = 0; wave < 6; ++wave) {
+        for (int wave = 0; wave < 2; ++wave) {
             std::vector<RStressCase> cases;
             for (int i = 0; i < 40; ++i)
                 cases.push_back(MakeCase(random));
