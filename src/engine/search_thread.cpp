@@ -4,6 +4,7 @@
 
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 
 namespace Ostwerk {
@@ -42,10 +43,12 @@ QThreadPool& TSearchThread::SignalPool() {
 }
 
 TSearchThread::TSearchThread(const RSearchOptions& aSearchOptions, TSignalEvent aSignalEvent,
-                             TSearchNotifyEvent aReadyEvent, TSearchNotifyEvent aTerminateEvent, quint16 aSignalRate)
-    : FSearchOptions(aSearchOptions), FSignalEvent(std::move(aSignalEvent)), FReadyEvent(std::move(aReadyEvent)),
-      FTerminateEvent(std::move(aTerminateEvent)), FSignalRate(aSignalRate),
-      FMaxTasksCount(quint16(WorkerPool().maxThreadCount())) {
+                             TSearchNotifyEvent aReadyEvent, TSearchNotifyEvent aTerminateEvent,
+                             quint16 aSignalRate, QThreadPool* aWorkerPool)
+    : FSearchOptions(aSearchOptions), FSignalEvent(std::move(aSignalEvent)),
+      FReadyEvent(std::move(aReadyEvent)), FTerminateEvent(std::move(aTerminateEvent)),
+      FSignalRate(aSignalRate), FWorkerPool(aWorkerPool ? *aWorkerPool : WorkerPool()),
+      FMaxTasksCount(quint16(FWorkerPool.maxThreadCount())) {
     FLog.Duplicates = TDuplicates::dupAccept;
     FTimer.start();
     connect(this, &QThread::finished, this, &TSearchThread::OnFinished);
@@ -179,12 +182,19 @@ void TSearchThread::Execute() {
                      o.DateStartExclude != 0 || o.DateEndExclude != 0 || o.DateStartInclude != 0 ||
                      o.DateEndInclude != 0 || o.MinSizeExclude != 0 || o.MaxSizeExclude != 0 ||
                      o.MinSizeInclude != 0 || o.MaxSizeInclude != 0;
-        for (const QString& path : PrepareStartDirectories()) AddDirectory(path, nullptr);
+        for (const QString& path : PrepareStartDirectories())
+            AddStartDirectory(path);
 
         // Sleeps until a queue or the task count changes; starts tasks only for queued work.
         while (!Terminated()) {
             const int wake = FWake.load(std::memory_order_acquire);
-            if (FCountTasks == 0 && FDirectories.IsEmpty() && (!FContentSearch || FFiles.IsEmpty())) break;
+            // A round of the walk ends when no folder waits or is being listed; the link targets
+            // it met make the next round. Only this loop starts directory tasks, so the test holds.
+            if (FCountDirectoryTasks == 0 && FDirectories.IsEmpty() && StartLinkRound()) continue;
+            // A directory task that ended after the test above may have left link targets.
+            if (FCountTasks == 0 && FDirectories.IsEmpty() && (!FContentSearch || FFiles.IsEmpty()) &&
+                !HasLinkCandidates())
+                break;
             HandleDirectory();
             if (FContentSearch) HandleFileContent();
             FWake.wait(wake, std::memory_order_acquire);
@@ -245,15 +255,113 @@ bool TSearchThread::IsPathIncluded(QStringView path) const {
     return false;
 }
 
+bool TSearchThread::CountDirectory(const QString& path) {
+    ++FCountDirectoriesFound;
+    if (!IsPathExcluded(path)) return true;
+    ++FCountDirectoriesMaskExclude;
+    return false;
+}
+
+void TSearchThread::AddStartDirectory(const QString& path) {
+    if (!CountDirectory(path)) return;
+    TDirectoryListing probe(path, false);
+    if (probe.ErrorCode() == 0) { // a start that cannot be listed fails in its own listing
+        QString target;
+        int error = 0;
+        if (CanonicalPath(path, target, error)) FStartTargets << target;
+        if (!probe.PseudoFileSystem().isEmpty()) FPseudoDevices.insert(probe.Identity().Device);
+        // The same folder under another spelling, such as a link to it.
+        if (!ClaimDirectory(probe.Identity())) {
+            SkipDirectory(path, QStringLiteral("Schon unter einem anderen Pfad durchsucht, übersprungen"));
+            return;
+        }
+    }
+    FDirectories.Enqueue({path, nullptr, true});
+}
+
 void TSearchThread::AddDirectory(const QString& path, const std::shared_ptr<const RAncestor>& parent,
                                  bool mayBeLink) {
-    ++FCountDirectoriesFound;
-    if (IsPathExcluded(path)) {
-        ++FCountDirectoriesMaskExclude;
-        return;
-    }
+    if (!CountDirectory(path)) return;
     FDirectories.Enqueue({path, parent, mayBeLink});
     if (FCountTasks.load(std::memory_order_relaxed) < FMaxTasksCount) Wake(); // a worker is free
+}
+
+void TSearchThread::AddDirectoryLink(const QString& path, const RFileIdentity& target,
+                                     const std::shared_ptr<const RAncestor>& parent) {
+    if (!CountDirectory(path)) return;
+    // A link back to a directory on its own way down would make the walk endless.
+    for (const RAncestor* ancestor = parent.get(); ancestor; ancestor = ancestor->Parent.get())
+        if (ancestor->Identity == target) {
+            ++FCountDirectoriesError;
+            AddLog(QStringLiteral("Verzeichnis: \"") + path +
+                   QStringLiteral("\" - Zyklische Verknüpfung übersprungen"));
+            return;
+        }
+    QString resolved;
+    int error = 0;
+    if (!CanonicalPath(path, resolved, error)) {
+        AddDirectoryError(path, error);
+        return;
+    }
+    for (const QString& start : FStartTargets)
+        if (IsPathInPath(resolved, start)) {
+            SkipDirectory(path, QStringLiteral("Verknüpfung übersprungen, das Ziel \"") + resolved +
+                                    QStringLiteral("\" liegt in einem Startverzeichnis"));
+            return;
+        }
+    std::lock_guard guard(FWalkLock);
+    FLinkCandidates.push_back({path, resolved, parent});
+}
+
+bool TSearchThread::HasLinkCandidates() {
+    std::lock_guard guard(FWalkLock);
+    return !FLinkCandidates.empty();
+}
+
+QString TSearchThread::ListedLinkPath(const QString& target) const {
+    for (qsizetype end = target.size(); end >= 0;
+         end = end == 0 ? -1 : target.lastIndexOf(QLatin1Char('/'), end - 1)) {
+        const auto it = FListedLinkTargets.constFind(end == 0 ? QStringLiteral("/") : target.left(end));
+        if (it != FListedLinkTargets.constEnd()) return it.value() + target.mid(end);
+    }
+    return {};
+}
+
+bool TSearchThread::StartLinkRound() {
+    std::vector<RLinkCandidate> links;
+    {
+        std::lock_guard guard(FWalkLock);
+        links.swap(FLinkCandidates);
+    }
+    if (links.empty()) return false;
+    // Each target is listed under its smallest link path, whatever order the workers met the
+    // links in; a target below another one of the round comes after it, so it is found listed.
+    std::sort(links.begin(), links.end(), [](const RLinkCandidate& a, const RLinkCandidate& b) {
+        return a.Target != b.Target ? a.Target < b.Target : a.Path < b.Path;
+    });
+    for (RLinkCandidate& link : links) {
+        const QString listedAs = ListedLinkPath(link.Target);
+        if (!listedAs.isEmpty()) {
+            SkipDirectory(link.Path, QStringLiteral("Verknüpfung übersprungen, das Ziel \"") + link.Target +
+                                         QStringLiteral("\" wird unter \"") + listedAs +
+                                         QStringLiteral("\" durchsucht"));
+            continue;
+        }
+        FListedLinkTargets.insert(link.Target, link.Path);
+        FDirectories.Enqueue({std::move(link.Path), std::move(link.Parent), true});
+    }
+    return true;
+}
+
+bool TSearchThread::ClaimDirectory(const RFileIdentity& identity) {
+    if (identity == RFileIdentity()) return true; // unknown: nothing to compare
+    std::lock_guard guard(FWalkLock);
+    return FListedDirectories.insert(identity).second;
+}
+
+void TSearchThread::SkipDirectory(const QString& path, const QString& reason) {
+    ++FCountDirectoriesMaskExclude;
+    AddLog(QStringLiteral("Verzeichnis: \"") + path + QStringLiteral("\" - ") + reason);
 }
 
 void TSearchThread::RunTask(std::function<void()> procedure, bool outsideWorkerLimit) {
@@ -271,7 +379,7 @@ void TSearchThread::RunTask(std::function<void()> procedure, bool outsideWorkerL
     };
     // The signal task waits most of its life; it must never take the place of a worker, or a
     // few searches at once would leave none for the listing.
-    (outsideWorkerLimit ? SignalPool() : WorkerPool()).start(std::move(task));
+    (outsideWorkerLimit ? SignalPool() : FWorkerPool).start(std::move(task));
 }
 
 void TSearchThread::HandleDirectory() {
@@ -279,15 +387,16 @@ void TSearchThread::HandleDirectory() {
     const qint64 limit =
         FContentSearch && !FFiles.IsEmpty() ? std::max<qint64>(1, FMaxTasksCount / 2) : qint64(FMaxTasksCount);
     qint64 queued = FDirectories.GetCount();
-    while (queued-- > 0 && FCountTasks - FCountContentTasks < limit && FCountTasks < FMaxTasksCount) {
+    while (queued-- > 0 && FCountDirectoryTasks < limit && FCountTasks < FMaxTasksCount) {
         ++FCountTasks;
+        ++FCountDirectoryTasks;
         RunTask([this] { DirectoryTask(); });
     }
 }
 
 void TSearchThread::HandleFileContent() {
     // While folders wait to be listed, one worker stays free for them.
-    const bool listing = !FDirectories.IsEmpty() || FCountTasks - FCountContentTasks > 0;
+    const bool listing = !FDirectories.IsEmpty() || FCountDirectoryTasks > 0;
     const qint64 limit = listing ? std::max<qint64>(1, FMaxTasksCount - 1) : qint64(FMaxTasksCount);
     qint64 queued = FFiles.GetCount();
     while (queued-- > 0 && FCountContentTasks < limit && FCountTasks < FMaxTasksCount) {
@@ -313,8 +422,10 @@ void TSearchThread::ContentTask() {
         if (!FFiles.Dequeue(file)) {
             // While folders are being listed, more files come: waiting for them is cheaper than
             // ending and being started again. Without a running listing the task ends, so the
-            // slot is free for one.
-            if (FCountTasks - FCountContentTasks == 0) break;
+            // slot is free for one. Only a listing that runs ends for sure and wakes this wait:
+            // one still queued in a pool full of waiting content tasks would never start. One
+            // counter, read once: two counters read apart could show a listing that is none.
+            if (FCountDirectoryTasksRunning == 0) break;
             FFilesReady.wait(ready, std::memory_order_acquire);
             continue;
         }
@@ -378,11 +489,15 @@ void TSearchThread::DirectoryTask() {
     struct TTaskEnd {
         TSearchThread* Search;
         ~TTaskEnd() {
+            --Search->FCountDirectoryTasksRunning;
+            --Search->FCountDirectoryTasks;
             --Search->FCountTasks;
             Search->Wake();
             Search->NotifyContentTasks(); // waiting content tasks check whether listing goes on
         }
-    } taskEnd{this};
+    };
+    ++FCountDirectoryTasksRunning;
+    const TTaskEnd taskEnd{this};
     RDirectoryItem item;
     while (!Terminated() && FDirectories.Dequeue(item)) ScanDirectory(item);
 }
@@ -400,13 +515,21 @@ void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
         AddDirectoryError(dir, listing.ErrorCode());
         return;
     }
-    // A link back to a directory on its own way down would make the walk endless.
-    for (const RAncestor* ancestor = item.Parent.get(); ancestor; ancestor = ancestor->Parent.get())
-        if (ancestor->Identity == listing.Identity()) {
-            ++FCountDirectoriesError;
-            AddLog(QStringLiteral("Verzeichnis: \"") + dir + QStringLiteral("\" - Zyklische Verknüpfung übersprungen"));
+    const RFileIdentity identity = listing.Identity();
+    // Kernel state is endless and holds no stored files; a start directory inside opens it.
+    if (!item.Parent || item.Parent->Identity.Device != identity.Device) {
+        const QString pseudo = listing.PseudoFileSystem();
+        if (!pseudo.isEmpty() && !FPseudoDevices.contains(identity.Device)) {
+            SkipDirectory(dir, QStringLiteral("Pseudo-Dateisystem \"") + pseudo +
+                                   QStringLiteral("\" übersprungen"));
             return;
         }
+    }
+    // Start directories claimed theirs when they were offered.
+    if (item.Parent && !ClaimDirectory(identity)) {
+        SkipDirectory(dir, QStringLiteral("Schon unter einem anderen Pfad durchsucht, übersprungen"));
+        return;
+    }
 
     // The listing opened, so dir exists as a directory (links followed).
     const bool filesExamined = IsPathIncluded(dir);
@@ -422,8 +545,11 @@ void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
             if (!FSearchOptions.WithSubDirs) continue;
             const QString fullName = JoinPath(dir, entry.Name);
             if (entry.ErrorCode != 0) AddDirectoryError(fullName, entry.ErrorCode);
-            if (!self) self = std::make_shared<const RAncestor>(RAncestor{listing.Identity(), item.Parent});
-            AddDirectory(fullName, self, entry.Attr & FileFlag::ReparsePoint);
+            if (!self) self = std::make_shared<const RAncestor>(RAncestor{identity, item.Parent});
+            if (entry.Attr & FileFlag::ReparsePoint)
+                AddDirectoryLink(fullName, entry.Identity, self);
+            else
+                AddDirectory(fullName, self, false);
         } else if (filesExamined) {
             if (entry.ErrorCode != 0) {
                 ++FCountFilesError;

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
@@ -18,6 +19,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
+#include <vector>
 
 namespace Ostwerk {
 
@@ -25,8 +28,10 @@ class TSearchThread final : public QThread {
     Q_OBJECT
 
 public:
-    TSearchThread(const RSearchOptions& aSearchOptions, TSignalEvent aSignalEvent, TSearchNotifyEvent aReadyEvent,
-                  TSearchNotifyEvent aTerminateEvent, quint16 aSignalRate);
+    // aWorkerPool runs the directory and content tasks; null means the shared WorkerPool().
+    TSearchThread(const RSearchOptions& aSearchOptions, TSignalEvent aSignalEvent,
+                  TSearchNotifyEvent aReadyEvent, TSearchNotifyEvent aTerminateEvent, quint16 aSignalRate,
+                  QThreadPool* aWorkerPool = nullptr);
     ~TSearchThread() override;
 
     // Requests the end of the search; safe from any thread, a second call does nothing.
@@ -89,13 +94,36 @@ private:
     };
     struct RDirectoryItem {
         QString Path;
-        std::shared_ptr<const RAncestor> Parent;
+        std::shared_ptr<const RAncestor> Parent; // null for a start directory
         bool MayBeLink = true; // false when the listing that met it knew it is no link
+    };
+    // A link to a folder outside the start directories, listed in the next round of the walk.
+    struct RLinkCandidate {
+        QString Path;
+        QString Target; // with every link resolved
+        std::shared_ptr<const RAncestor> Parent;
+    };
+    struct RIdentityHash {
+        size_t operator()(const RFileIdentity& id) const {
+            return std::hash<quint64>()(id.Inode * 31 + id.Device);
+        }
     };
 
     void Execute();
     QStringList PrepareStartDirectories() const;
-    void AddDirectory(const QString& path, const std::shared_ptr<const RAncestor>& parent, bool mayBeLink = true);
+    void AddStartDirectory(const QString& path);
+    // Counts a directory met and tests the exclusion masks; true when it may be listed.
+    bool CountDirectory(const QString& path);
+    void AddDirectory(const QString& path, const std::shared_ptr<const RAncestor>& parent, bool mayBeLink);
+    void AddDirectoryLink(const QString& path, const RFileIdentity& target,
+                          const std::shared_ptr<const RAncestor>& parent);
+    bool StartLinkRound();
+    bool HasLinkCandidates();
+    // The path a link target is listed under, itself or below another target; empty when none.
+    QString ListedLinkPath(const QString& target) const;
+    // False when the directory was listed before in this search.
+    bool ClaimDirectory(const RFileIdentity& identity);
+    void SkipDirectory(const QString& path, const QString& reason);
     bool IsPathExcluded(QStringView path) const;
     bool IsPathIncluded(QStringView path) const;
     void RunTask(std::function<void()> procedure, bool outsideWorkerLimit = false);
@@ -122,6 +150,7 @@ private:
     TSearchNotifyEvent FReadyEvent;
     TSearchNotifyEvent FTerminateEvent;
     quint16 FSignalRate;
+    QThreadPool& FWorkerPool;
     quint16 FMaxTasksCount;
     TqimThreadQueue<RDirectoryItem> FDirectories;
     TqimThreadQueue<RFile> FFiles;
@@ -132,6 +161,14 @@ private:
     std::unique_ptr<TFileFilter> FFileFilter;
     std::unique_ptr<TContentSearch> FContentSearch; // only for a content search
     TExaminedFiles FExaminedFiles;
+    // The walk lists each folder once: links into the start directories are left to the walk of
+    // those, and every other link target is listed in a later round under one path.
+    QStringList FStartTargets;                  // the start directories with their links resolved
+    std::unordered_set<quint64> FPseudoDevices; // pseudo file systems that hold a start directory
+    std::mutex FWalkLock;
+    std::unordered_set<RFileIdentity, RIdentityHash> FListedDirectories; // under FWalkLock
+    std::vector<RLinkCandidate> FLinkCandidates;                         // under FWalkLock
+    QHash<QString, QString> FListedLinkTargets; // target -> the link path it is listed under; main loop only
     bool FStatFiles = true; // false: files are listed by name and described when opened
 
     std::atomic<qint64> FCountDirectoriesFound{0}, FCountDirectoriesMaskExclude{0}, FCountDirectoriesMaskInclude{0},
@@ -142,7 +179,9 @@ private:
         FCountFilesContentFounds{0};
     // Worker tasks started and not yet ended; counted when started, so queued work is never lost.
     std::atomic<qint64> FCountTasks{0};
-    std::atomic<qint64> FCountContentTasks{0}; // the content tasks among them
+    std::atomic<qint64> FCountContentTasks{0};   // the content tasks among them
+    std::atomic<qint64> FCountDirectoryTasks{0}; // the directory tasks among them
+    std::atomic<qint64> FCountDirectoryTasksRunning{0}; // and those of them a worker runs already
     // Every task of the pool not yet ended, the signal task included: the final wait.
     std::atomic<int> FPendingTasks{0};
     // Bumped on every change the main loop waits for.

@@ -24,6 +24,8 @@ struct RDirEntry {
     TDateTime WriteTime = 0;
     TDateTime AccessTime = 0;
     int ErrorCode = 0; // the system error reported alongside this entry; 0 = none
+    // Of the object a link leads to; only for links and for entries whose data was read.
+    RFileIdentity Identity;
     bool IsDirectory() const;
 };
 
@@ -41,6 +43,9 @@ public:
     // 0 when the listing started; otherwise the system error code.
     int ErrorCode() const { return FErrorCode; }
     RFileIdentity Identity() const { return FIdentity; }
+    // The name of the pseudo file system (proc, sysfs, ...) the directory lies on; empty for a
+    // file system that holds stored files.
+    QString PseudoFileSystem() const;
     // The next entry other than "." and ".."; false at the end. A failure while reading ends the
     // listing with ErrorCode() set.
     bool Next(RDirEntry& entry);
@@ -52,6 +57,10 @@ private:
     bool FStatFiles = true;
     RFileIdentity FIdentity;
 };
+
+// The absolute path with every link, "." and ".." resolved; false with errorCode set when the
+// path cannot be resolved.
+bool CanonicalPath(const QString& path, QString& canonical, int& errorCode);
 
 // The system's message for an error code, in German where we know it; trailing blanks, line
 // breaks and full stops removed.

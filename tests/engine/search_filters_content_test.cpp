@@ -99,7 +99,8 @@ TEST(SearchWithContent, ManyFilesInManyFoldersAreAllExamined) {
 TEST(SearchWithContent, ReplacementThroughTwoLinksRewritesOnceAndSaysSo) {
     TTempTree tree;
     const QString real = tree.AddFile(QStringLiteral("real/f.txt"), "a\n");
-    tree.AddSymlink(QStringLiteral("second"), tree.Path(QStringLiteral("real")));
+    // A folder link into the start folder is not walked; a file link still reaches the file twice.
+    tree.AddSymlink(QStringLiteral("second.txt"), real);
     RSearchOptions o = Options(tree.Root());
     o.SearchInclude = QStringLiteral("a");
     o.WithReplace = true;

@@ -14,7 +14,8 @@ QStringList RSearchRun::FileNames() const {
 }
 
 RSearchRun RunSearch(const RSearchOptions& options,
-                     std::function<void(TSearchThread*, const RResults&, bool&)> onSignal, quint16 signalRate) {
+                     std::function<void(TSearchThread*, const RResults&, bool&)> onSignal, quint16 signalRate,
+                     QThreadPool* workerPool) {
     RSearchRun run;
     QEventLoop loop;
     const auto signal = [&](TSearchThread* sender, RResults& results, bool& cancel) {
@@ -30,7 +31,7 @@ RSearchRun RunSearch(const RSearchOptions& options,
         run.FatalError = sender->FatalError();
         loop.quit();
     };
-    new TSearchThread(options, signal, nullptr, terminate, signalRate);
+    new TSearchThread(options, signal, nullptr, terminate, signalRate, workerPool);
     QTimer::singleShot(60000, &loop, [&] { loop.exit(1); });
     if (loop.exec() != 0) throw std::runtime_error("search did not end within a minute");
     return run;

@@ -21,6 +21,6 @@ struct RSearchRun {
 // onSignal may set the cancel flag; it runs after the run recorded the snapshot.
 RSearchRun RunSearch(const RSearchOptions& options,
                      std::function<void(TSearchThread*, const RResults&, bool&)> onSignal = {},
-                     quint16 signalRate = 200);
+                     quint16 signalRate = 200, QThreadPool* workerPool = nullptr);
 
 } // namespace Ostwerk::Test

@@ -6,12 +6,16 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Ostwerk {
@@ -36,6 +40,7 @@ quint32 WindowsFlags(const struct statx& st, bool isLink, const QString& name) {
 
 void FillFromStat(RDirEntry& entry, const struct statx& st, bool isLink) {
     entry.Attr = WindowsFlags(st, isLink, entry.Name);
+    entry.Identity = {quint64(makedev(st.stx_dev_major, st.stx_dev_minor)), quint64(st.stx_ino)};
     entry.Size = S_ISDIR(st.stx_mode) ? 0 : qint64(st.stx_size);
     entry.WriteTime = ToDateTime(st.stx_mtime);
     entry.AccessTime = ToDateTime(st.stx_atime);
@@ -78,6 +83,33 @@ TDirectoryListing::TDirectoryListing(const QString& directory, bool statFiles)
 }
 
 TDirectoryListing::~TDirectoryListing() = default;
+
+QString TDirectoryListing::PseudoFileSystem() const {
+    // File systems that show kernel state: their folders are endless or huge and hold no stored files.
+    static const std::array<std::pair<quint32, const char*>, 16> Pseudo{{
+        {PROC_SUPER_MAGIC, "proc"},
+        {SYSFS_MAGIC, "sysfs"},
+        {CGROUP_SUPER_MAGIC, "cgroup"},
+        {CGROUP2_SUPER_MAGIC, "cgroup2"},
+        {DEVPTS_SUPER_MAGIC, "devpts"},
+        {DEBUGFS_MAGIC, "debugfs"},
+        {TRACEFS_MAGIC, "tracefs"},
+        {SECURITYFS_MAGIC, "securityfs"},
+        {0x62656570, "configfs"}, // not in the kernel's public header
+        {BPF_FS_MAGIC, "bpf"},
+        {PSTOREFS_MAGIC, "pstore"},
+        {EFIVARFS_MAGIC, "efivarfs"},
+        {BINFMTFS_MAGIC, "binfmt_misc"},
+        {0x65735543, "fusectl"}, // not in the kernel's public header
+        {SELINUX_MAGIC, "selinuxfs"},
+        {NSFS_MAGIC, "nsfs"},
+    }};
+    struct statfs st {};
+    if (FState->Fd < 0 || ::fstatfs(FState->Fd, &st) != 0) return {};
+    for (const auto& [magic, name] : Pseudo)
+        if (quint32(st.f_type) == magic) return QString::fromLatin1(name);
+    return {};
+}
 
 bool TDirectoryListing::Next(RDirEntry& entry) {
     TState& state = *FState;
@@ -168,6 +200,18 @@ QString SystemErrorMessage(int errorCode) {
 }
 
 int PathNotFoundErrorCode() { return ENOENT; }
+
+bool CanonicalPath(const QString& path, QString& canonical, int& errorCode) {
+    char* resolved = ::realpath(EncodeFileName(path).constData(), nullptr);
+    if (!resolved) {
+        errorCode = errno;
+        return false;
+    }
+    canonical = DecodeFileName(resolved, qsizetype(std::strlen(resolved)));
+    std::free(resolved);
+    errorCode = 0;
+    return true;
+}
 
 bool ReadReparseTarget(const QString& path, bool stripPrefix, QString& target) {
     target.clear();
