@@ -11,11 +11,19 @@ namespace {
 bool IsWordCodePoint(char32_t c) {
     static const std::array<bool, 128> ascii = [] {
         std::array<bool, 128> t{};
-        for (int c = 0; c < 128; ++c) t[size_t(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        for (int c = 0; c < 128; ++c)
+            t[size_t(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         return t;
     }();
     if (c < 128) return ascii[c];
     return QChar::isLetter(c) || QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
+// Whether a text ending in the units previous, last (0: none) ends with a word character.
+bool EndsWithWordChar(char16_t previous, char16_t last) {
+    if (QChar::isLowSurrogate(last) && QChar::isHighSurrogate(previous))
+        return IsWordCodePoint(QChar::surrogateToUcs4(previous, last));
+    return last != 0 && IsWordCodePoint(last);
 }
 
 } // namespace
@@ -49,7 +57,8 @@ qsizetype TTextFinder::FindRaw(QStringView line, qsizetype from) const {
     for (qsizetype i = from; i <= last; ++i) {
         if (UpperChar(text[i]) != first) continue;
         qsizetype k = 1;
-        while (k < n && UpperChar(text[i + k]) == needle[k]) ++k;
+        while (k < n && UpperChar(text[i + k]) == needle[k])
+            ++k;
         if (k == n) return i;
     }
     return -1;
@@ -64,7 +73,39 @@ qsizetype TTextFinder::Find(QStringView line, qsizetype from) const {
     return -1;
 }
 
-qsizetype FindText(const QString& text, QStringView line, qsizetype from, bool caseSensitive, bool wholeWord) {
+int TTextFinder::ReplaceAll(QStringView line, QStringView replacement, QString& out,
+                            const std::atomic<bool>& stop) const {
+    out.clear();
+    if (FText.isEmpty()) return 0;
+    out.reserve(line.size());
+    const qsizetype length = FText.size();
+    // The unit at changed-line position i, for positions before the match: the changed prefix is
+    // out, the rest of line from done on is still unchanged.
+    qsizetype done = 0;
+    const auto unitBefore = [&](qsizetype p, qsizetype back) -> char16_t {
+        const qsizetype inLine = p - back;
+        if (inLine >= done) return line[inLine].unicode();
+        const qsizetype inOut = out.size() - (done - inLine);
+        return inOut >= 0 ? out[inOut].unicode() : 0;
+    };
+    int count = 0;
+    while (!stop) {
+        qsizetype p = FindRaw(line, done);
+        while (FWholeWord && p >= 0 &&
+               (EndsWithWordChar(unitBefore(p, 2), unitBefore(p, 1)) || IsWordCharAt(line, p + length)))
+            p = FindRaw(line, p + 1);
+        if (p < 0) break;
+        out.append(line.mid(done, p - done));
+        out.append(replacement);
+        done = p + length;
+        ++count;
+    }
+    out.append(line.mid(done));
+    return count;
+}
+
+qsizetype FindText(const QString& text, QStringView line, qsizetype from, bool caseSensitive,
+                   bool wholeWord) {
     return TTextFinder(text, caseSensitive, wholeWord).Find(line, from);
 }
 
