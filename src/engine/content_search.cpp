@@ -30,13 +30,15 @@ constexpr size_t KeptBufferSize = 2 * size_t(BlockSize);
 const QString OpenErrorKind = QStringLiteral("EFOpenError");
 const QString ReadErrorKind = QStringLiteral("EReadError");
 
-template <typename Char> bool IsBreak(Char c) {
+template <typename Char>
+bool IsBreak(Char c) {
     return c == Char('\n') || c == Char('\r');
 }
 
 // Line breaks in d[0, n): every LF, every CR that is not followed by LF. Branch-free, so the
 // compiler can run it on whole vectors.
-template <typename Char> qsizetype CountBreaks(const Char* d, qsizetype n) {
+template <typename Char>
+qsizetype CountBreaks(const Char* d, qsizetype n) {
     if (n <= 0) return 0;
     qsizetype count = 0;
     // Narrow counters in chunks let the vectors hold more lanes.
@@ -51,9 +53,7 @@ template <typename Char> qsizetype CountBreaks(const Char* d, qsizetype n) {
     return count + IsBreak(d[n - 1]);
 }
 
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-}
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 // Finds the needle by its rarest byte, which memchr finds at memory speed, then compares the rest.
 const char* FindBytes(const char* haystack, qsizetype n, const QByteArray& needle, qsizetype rareIndex) {
@@ -64,8 +64,7 @@ const char* FindBytes(const char* haystack, qsizetype n, const QByteArray& needl
         p = static_cast<const char*>(std::memchr(p, rare, size_t(end - p)));
         if (!p) return nullptr;
         const char* start = p - rareIndex;
-        if (start + length <= end && std::memcmp(start, needle.constData(), size_t(length)) == 0)
-            return start;
+        if (start + length <= end && std::memcmp(start, needle.constData(), size_t(length)) == 0) return start;
         ++p;
     }
     return nullptr;
@@ -73,8 +72,7 @@ const char* FindBytes(const char* haystack, qsizetype n, const QByteArray& needl
 
 // The same for a needle in ASCII upper case, in text of any case: both cases of the rarest byte
 // are followed at once.
-const char* FindBytesFolded(const char* haystack, qsizetype n, const QByteArray& needle,
-                            qsizetype rareIndex) {
+const char* FindBytesFolded(const char* haystack, qsizetype n, const QByteArray& needle, qsizetype rareIndex) {
     const qsizetype length = needle.size();
     const char up = needle[rareIndex];
     const char low = (up >= 'A' && up <= 'Z') ? char(up + 32) : up;
@@ -90,14 +88,11 @@ const char* FindBytesFolded(const char* haystack, qsizetype n, const QByteArray&
         const char* start = p - rareIndex;
         if (start + length <= end) {
             qsizetype k = 0;
-            while (k < length && AsciiUpper(start[k]) == needle[k])
-                ++k;
+            while (k < length && AsciiUpper(start[k]) == needle[k]) ++k;
             if (k == length) return start;
         }
-        if (takeUp)
-            pu = next(pu + 1, up);
-        else
-            pl = next(pl + 1, low);
+        if (takeUp) pu = next(pu + 1, up);
+        else pl = next(pl + 1, low);
     }
     return nullptr;
 }
@@ -116,6 +111,7 @@ qsizetype RarestByte(const QByteArray& needle) {
     }
     return best;
 }
+
 
 // Appends the line in double quotes, inner double quotes doubled.
 void AppendQuoted(QString& out, QStringView line) {
@@ -247,20 +243,20 @@ qsizetype TFileScan::CompleteEnd() const {
     return Pos;
 }
 
-bool TFileScan::ByteFilterUsable(const TContentSearch::RNeedle& needle, qsizetype begin,
-                                 qsizetype end) const {
+bool TFileScan::ByteFilterUsable(const TContentSearch::RNeedle& needle, qsizetype begin, qsizetype end) const {
     using F = TContentSearch::TByteFilter;
     if (!needle.Active()) return true;
     if (needle.Filter == F::None) return false;
     if (needle.Filter == F::AsciiFold && needle.MayFoldFromNonAscii) {
         // Dotless i and long s are the only non-ASCII letters whose upper case is ASCII.
         const char* d = Buffer.data() + begin;
-        if (::memmem(d, size_t(end - begin), "\xC4\xB1", 2) ||
-            ::memmem(d, size_t(end - begin), "\xC5\xBF", 2))
+        if (::memmem(d, size_t(end - begin), "\xC4\xB1", 2) || ::memmem(d, size_t(end - begin), "\xC5\xBF", 2))
             return false;
     }
     return true;
 }
+
+
 
 // Looks for the places where the include or exclude text may start; only their lines are
 // decoded and examined, and line breaks are counted only up to them.
@@ -276,11 +272,9 @@ bool TFileScan::ScanCandidates(const Char* d, qsizetype n, TFind find, TLine lin
         const qsizetype candidate = std::min(nextInc, nextExc);
         if (candidate >= n) break;
         qsizetype lineStart = candidate;
-        while (lineStart > pos && !IsBreak(d[lineStart - 1]))
-            --lineStart;
+        while (lineStart > pos && !IsBreak(d[lineStart - 1])) --lineStart;
         qsizetype lineEnd = candidate;
-        while (lineEnd < n && !IsBreak(d[lineEnd]))
-            ++lineEnd;
+        while (lineEnd < n && !IsBreak(d[lineEnd])) ++lineEnd;
         LineNumber += int(CountBreaks(d + pos, lineStart - pos)) + 1;
         // bufferPos must be asked in ascending order, so not among the arguments of one call.
         const qsizetype lineOffset = bufferPos(lineStart);
@@ -362,20 +356,15 @@ bool TFileScan::ScanUnits(qsizetype end) {
             const qsizetype at = p - r;
             if (at + length <= n) {
                 qsizetype k = 0;
-                while (k < length && UpperChar(units[at + k]) == upper[k])
-                    ++k;
+                while (k < length && UpperChar(units[at + k]) == upper[k]) ++k;
                 if (k == length) return at;
             }
-            if (first)
-                p1 = text.indexOf(one, p + 1);
-            else
-                p2 = text.indexOf(other, p + 1);
+            if (first) p1 = text.indexOf(one, p + 1);
+            else p2 = text.indexOf(other, p + 1);
         }
         return n;
     };
-    const auto line = [&](qsizetype from, qsizetype to) {
-        return TLineView{nullptr, 0, text.mid(from, to - from)};
-    };
+    const auto line = [&](qsizetype from, qsizetype to) { return TLineView{nullptr, 0, text.mid(from, to - from)}; };
     // Byte positions of unit positions; asked in ascending order, so counted on from the last answer.
     qsizetype lastUnit = 0, lastByte = start;
     const auto bufferPos = [&](qsizetype unit) {
@@ -402,16 +391,14 @@ QStringView TFileScan::Text(TLineView& line) const {
 
 // Occurrences of a text in the raw bytes of a line; the same as in its decoded text when the
 // byte filter is exact for it (no whole word, no letter the bytes cannot show).
-int TFileScan::CountInBytes(const TContentSearch::RNeedle& needle, const TLineView& line,
-                            bool firstOnly) const {
+int TFileScan::CountInBytes(const TContentSearch::RNeedle& needle, const TLineView& line, bool firstOnly) const {
     using F = TContentSearch::TByteFilter;
     if (needle.Filter == F::Never) return 0;
     int count = 0;
     for (qsizetype from = 0; !Terminated;) {
-        const char* hit =
-            needle.Filter == F::AsciiFold
-                ? FindBytesFolded(line.Bytes + from, line.ByteCount - from, needle.Bytes, needle.RareIndex)
-                : FindBytes(line.Bytes + from, line.ByteCount - from, needle.Bytes, needle.RareIndex);
+        const char* hit = needle.Filter == F::AsciiFold
+                              ? FindBytesFolded(line.Bytes + from, line.ByteCount - from, needle.Bytes, needle.RareIndex)
+                              : FindBytes(line.Bytes + from, line.ByteCount - from, needle.Bytes, needle.RareIndex);
         if (!hit) break;
         ++count;
         if (firstOnly) break;
@@ -424,13 +411,9 @@ bool TFileScan::HandleLine(TLineView line, qsizetype lineOffset, qsizetype lineE
     if (Terminated) return false;
     QString changed;
     switch (ExamineLine(line, changed)) {
-    case TLineResult::Excluded:
-        Excluded = true;
-        return false;
-    case TLineResult::NoMatch:
-        return true;
-    case TLineResult::Found:
-        break;
+    case TLineResult::Excluded: Excluded = true; return false;
+    case TLineResult::NoMatch: return true;
+    case TLineResult::Found: break;
     }
     if (!O.WithReplace) return true;
     if (!Writer && !WriterFailed) OpenWriter(lineOffset);
@@ -457,8 +440,7 @@ TFileScan::TLineResult TFileScan::ExamineLine(TLineView& line, QString& changed)
     } else {
         const QStringView text = Text(line);
         const qsizetype length = inc.Finder.Text().size();
-        for (qsizetype p = 0; !Terminated && (p = inc.Finder.Find(text, p)) >= 0; p += length)
-            ++count;
+        for (qsizetype p = 0; !Terminated && (p = inc.Finder.Find(text, p)) >= 0; p += length) ++count;
     }
     if (count == 0) return TLineResult::NoMatch;
     F.Found += count;
@@ -490,8 +472,7 @@ void TFileScan::OpenWriter(qsizetype lineOffset) {
         const qint64 upTo = BufferOffset + lineOffset;
         std::vector<char> chunk(size_t(std::min<qint64>(upTo, BlockSize)));
         for (qint64 offset = 0; offset < upTo;) {
-            const qint64 n =
-                Reader.ReadAt(offset, chunk.data(), std::min<qint64>(qint64(chunk.size()), upTo - offset));
+            const qint64 n = Reader.ReadAt(offset, chunk.data(), std::min<qint64>(qint64(chunk.size()), upTo - offset));
             if (n <= 0)
                 throw EInOutError(QStringLiteral("Die Datei kann nicht erneut gelesen werden: ") +
                                   SystemErrorMessage(Reader.ErrorCode()));
@@ -555,13 +536,9 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
     }
 
     Filled = 0;
-    if (!Fill())
-        return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()),
-                       ReadErrorKind);
+    if (!Fill()) return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()), ReadErrorKind);
     while (!Eof && Filled < 3) {
-        if (!Fill())
-            return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()),
-                           ReadErrorKind);
+        if (!Fill()) return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()), ReadErrorKind);
     }
     const TTextEncoding& encoding = DetectEncoding(Buffer.data(), Filled);
     Kind = encoding.Kind;
@@ -584,9 +561,7 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
             if (Writer) EmitRawUpTo(BufferOffset + Pos);
         }
         if (Eof) break;
-        if (!Fill())
-            return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()),
-                           ReadErrorKind);
+        if (!Fill()) return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()), ReadErrorKind);
     }
 
     if (Excluded) {
@@ -663,13 +638,11 @@ TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool
         return needle;
     }
     bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
+    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
     if (!ascii) return needle; // upper case of multi-byte letters: decode every line
     needle.Filter = TContentSearch::TByteFilter::AsciiFold;
     needle.Bytes = text.toLatin1();
-    for (char& c : needle.Bytes)
-        c = AsciiUpper(c);
+    for (char& c : needle.Bytes) c = AsciiUpper(c);
     needle.MayFoldFromNonAscii = needle.Bytes.contains('I') || needle.Bytes.contains('S');
     needle.RareIndex = RarestByte(needle.Bytes);
     return needle;
@@ -685,13 +658,12 @@ bool TExaminedFiles::Claim(const RFileIdentity& identity) {
 QString ContentErrorLine(const QString& path, const QString& message, const QString& kind) {
     QString flat = message;
     flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return QStringLiteral("Inhalt: \"") + path + QStringLiteral("\" - ") + flat + QStringLiteral(" (") +
-           kind + QLatin1Char(')');
+    return QStringLiteral("Inhalt: \"") + path + QStringLiteral("\" - ") + flat + QStringLiteral(" (") + kind +
+           QLatin1Char(')');
 }
 
 TContentSearch::TContentSearch(const RSearchOptions& options)
-    : FOptions(options),
-      FInclude(MakeNeedle(options.SearchInclude, options.CaseSensitiveInclude, options.WholeWordInclude)),
+    : FOptions(options), FInclude(MakeNeedle(options.SearchInclude, options.CaseSensitiveInclude, options.WholeWordInclude)),
       FExclude(MakeNeedle(options.SearchExclude, options.CaseSensitiveExclude, options.WholeWordExclude)) {
     // Counting in the raw bytes equals counting in the decoded line when every text is found
     // exactly by its bytes; word boundaries and replacement need the decoded line.
@@ -701,8 +673,8 @@ TContentSearch::TContentSearch(const RSearchOptions& options)
     FCountsInBytes = !options.WithReplace && exact(FInclude) && exact(FExclude);
 }
 
-RContentOutcome TContentSearch::Search(RFile& file, const std::atomic<bool>& terminated,
-                                       std::atomic<qint64>& founds, TExaminedFiles* examined) const {
+RContentOutcome TContentSearch::Search(RFile& file, const std::atomic<bool>& terminated, std::atomic<qint64>& founds,
+                                       TExaminedFiles* examined) const {
     try {
         TFileScan scan(*this, file, terminated, founds);
         return scan.Run(FOptions.WithReplace ? examined : nullptr);

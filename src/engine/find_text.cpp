@@ -11,8 +11,7 @@ namespace {
 bool IsWordCodePoint(char32_t c) {
     static const std::array<bool, 128> ascii = [] {
         std::array<bool, 128> t{};
-        for (int c = 0; c < 128; ++c)
-            t[size_t(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        for (int c = 0; c < 128; ++c) t[size_t(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         return t;
     }();
     if (c < 128) return ascii[c];
@@ -57,8 +56,7 @@ qsizetype TTextFinder::FindRaw(QStringView line, qsizetype from) const {
     for (qsizetype i = from; i <= last; ++i) {
         if (UpperChar(text[i]) != first) continue;
         qsizetype k = 1;
-        while (k < n && UpperChar(text[i + k]) == needle[k])
-            ++k;
+        while (k < n && UpperChar(text[i + k]) == needle[k]) ++k;
         if (k == n) return i;
     }
     return -1;
@@ -79,8 +77,8 @@ int TTextFinder::ReplaceAll(QStringView line, QStringView replacement, QString& 
     if (FText.isEmpty()) return 0;
     out.reserve(line.size());
     const qsizetype length = FText.size();
-    // The unit at changed-line position i, for positions before the match: the changed prefix is
-    // out, the rest of line from done on is still unchanged.
+    // The changed line is out followed by line from done on; unitBefore(p, k) is the unit k
+    // places before the unchanged position p in it, 0 before its start.
     qsizetype done = 0;
     const auto unitBefore = [&](qsizetype p, qsizetype back) -> char16_t {
         const qsizetype inLine = p - back;
@@ -104,8 +102,7 @@ int TTextFinder::ReplaceAll(QStringView line, QStringView replacement, QString& 
     return count;
 }
 
-qsizetype FindText(const QString& text, QStringView line, qsizetype from, bool caseSensitive,
-                   bool wholeWord) {
+qsizetype FindText(const QString& text, QStringView line, qsizetype from, bool caseSensitive, bool wholeWord) {
     return TTextFinder(text, caseSensitive, wholeWord).Find(line, from);
 }
 

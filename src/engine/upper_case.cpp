@@ -38,8 +38,7 @@ QString UpperCase(QStringView text) {
     QString result(text.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(result.data());
     const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = UpperChar(in[i]);
+    for (qsizetype i = 0; i < text.size(); ++i) out[i] = UpperChar(in[i]);
     return result;
 }
 
