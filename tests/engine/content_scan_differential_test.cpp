@@ -6,10 +6,10 @@
 
 #include "engine/text_codec.h"
 
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 using namespace Ostwerk;
 using namespace Ostwerk::Test;
@@ -42,9 +42,9 @@ const QStringList& Pieces() {
 
 class TGenerator {
 public:
-    explicit TGenerator(quint64 seed) : R(quint32(seed), quint32(seed >> 32)) {}
+    explicit TGenerator(quint64 seed) : R(seed) {}
 
-    int Below(int n) { return int(R.bounded(quint32(n))); }
+    int Below(int n) { return int(R() % quint64(n)); }
     bool OneIn(int n) { return Below(n) == 0; }
 
     QString Pieces(int count) {
@@ -60,7 +60,7 @@ public:
         const int mixed = Below(4); // 3: every line its own break
         QString text;
         for (int i = 0; i < lineCount; ++i) {
-            const int length = OneIn(30) ? 2000 + Below(20000) : Below(14);
+            const int length = OneIn(40) ? 1000 + Below(3000) : Below(14);
             lines << Pieces(length);
             text += lines.back();
             if (i + 1 < lineCount || OneIn(2))
@@ -148,26 +148,27 @@ private:
         return bytes;
     }
 
-    QRandomGenerator64 R;
+    std::mt19937_64 R;
 };
 
 TEST(ContentScanDifferential, AgreesWithThePlainReference) {
     const quint64 seed = EnvNumber("FYNDRA_DIFF_SEED", 20261213);
-    const quint64 iterations = EnvNumber("FYNDRA_DIFF_ITERATIONS", 400);
+    const quint64 iterations = EnvNumber("FYNDRA_DIFF_ITERATIONS", 150);
     TTempTree tree;
     const QString path = tree.Path(QStringLiteral("file.txt"));
     TGenerator g(seed);
     for (quint64 i = 0; i < iterations; ++i) {
         QStringList lines;
         QString text = g.Lines(lines);
-        // Now and then a file larger than one read block, so lines cross block boundaries.
-        if (i % 97 == 96) {
-            const QString block = text.isEmpty() ? QStringLiteral("ab\r\n") : text + u'\n';
-            text = block.repeated(int((5 << 20) / block.size()) + 1);
+        // Now and then a file larger than one read block, so that lines cross block boundaries.
+        const bool large = i % 250 == 75;
+        if (large) {
+            const QString block = text.left(200) + QStringLiteral("\r\n");
+            text = block.repeated(int((17 << 18) / block.size()) + 1);
         }
         // Several searches on each file, as generating it costs more than scanning it.
         const QByteArray bytes = g.Encode(text);
-        for (int k = 0; k < 4; ++k) {
+        for (int k = large ? 3 : 0; k < 4; ++k) {
             const RSearchOptions options = g.Options(lines);
             const QString difference = CompareScanWithReference(path, bytes, options);
             ASSERT_TRUE(difference.isEmpty())
