@@ -101,6 +101,10 @@ TEST(ContentSearch, FindsCountsAndLocatesOccurrences) {
         {"UTF-16 LE", Utf16("eins\r\nZwei zwei\n", true), Include("zwei"), TContentResult::Accepted, 2, "2"},
         {"UTF-16 BE", Utf16("eins\rzwei", false), Include("ZWEI", true), TContentResult::MissingInclude, 0, ""},
         {"invalid bytes stay searchable", "\x80\xFEx", Include("x"), TContentResult::Accepted, 1, "1"},
+        {"an invalid byte searched for", "\xC3 \xC3\xB6", Include(QString(QChar(0xDCC3)), true),
+         TContentResult::Accepted, 1, "1"},
+        {"an invalid byte is no part of a valid character", "\xC3\xB6", Include(QString(QChar(0xDCC3)), true),
+         TContentResult::MissingInclude, 0, ""},
     };
     TTempTree tree;
     int i = 0;
