@@ -25,7 +25,7 @@ quint64 EnvNumber(const char* name, quint64 fallback) {
 
 // Pieces text is made of: letters whose upper case differs in length or maps onto ASCII (ß, ı, İ,
 // ſ), final sigma, Cyrillic, CJK, characters outside the BMP (one with a case partner there),
-// word separators and the quote that the row texts double.
+// word separators, the quote that the row texts double, and a byte that is no UTF-8.
 const QStringList& Pieces() {
     static const QStringList pieces{
         QStringLiteral("a"),      QStringLiteral("A"),      QStringLiteral("b"),  QStringLiteral("ab"),
@@ -36,7 +36,9 @@ const QStringList& Pieces() {
         QStringLiteral("ſ"),      QStringLiteral("K"),      QStringLiteral("σ"),  QStringLiteral("ς"),
         QStringLiteral("Σ"),      QStringLiteral("ж"),      QStringLiteral("Ж"),  QStringLiteral("中"),
         QStringLiteral("😀"),      QStringLiteral("𐐀"),      QStringLiteral("𐐨"),  QStringLiteral("Größe"),
-        QStringLiteral("GRÖSSE"), QStringLiteral("straße"), QStringLiteral("\t"), QStringLiteral("é")};
+        QStringLiteral("GRÖSSE"), QStringLiteral("straße"), QStringLiteral("\t"), QStringLiteral("é"),
+        QString(QChar(0xDCC3)), // the byte C3 on its own
+    };
     return pieces;
 }
 
