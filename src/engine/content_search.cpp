@@ -276,7 +276,10 @@ bool TFileScan::ScanCandidates(const Char* d, qsizetype n, TFind find, TLine lin
         qsizetype lineEnd = candidate;
         while (lineEnd < n && !IsBreak(d[lineEnd])) ++lineEnd;
         LineNumber += int(CountBreaks(d + pos, lineStart - pos)) + 1;
-        if (!HandleLine(lineText(lineStart, lineEnd), bufferPos(lineStart), bufferPos(lineEnd))) return false;
+        // bufferPos must be asked in ascending order, so not among the arguments of one call.
+        const qsizetype lineOffset = bufferPos(lineStart);
+        const qsizetype lineEndOffset = bufferPos(lineEnd);
+        if (!HandleLine(lineText(lineStart, lineEnd), lineOffset, lineEndOffset)) return false;
         pos = lineEnd + (lineEnd < n ? 1 : 0);
         if (pos < n && d[pos - 1] == Char('\r') && d[pos] == Char('\n')) ++pos;
         if (nextInc < pos) nextInc = find(inc, pos);
@@ -429,22 +432,14 @@ TFileScan::TLineResult TFileScan::ExamineLine(TLineView& line, QString& changed)
     if (exc.Active() && (inBytes ? CountInBytes(exc, line, true) > 0 : exc.Finder.Find(Text(line), 0) >= 0))
         return TLineResult::Excluded;
     if (!inc.Active()) return TLineResult::NoMatch;
-    const qsizetype length = inc.Finder.Text().size();
     int count = 0;
     if (inBytes) {
         count = CountInBytes(inc, line, false);
     } else if (O.WithReplace) {
-        changed = Text(line).toString();
-        qsizetype position = 0;
-        while (!Terminated) {
-            position = inc.Finder.Find(changed, position);
-            if (position < 0) break;
-            ++count;
-            changed.replace(position, length, O.Replace);
-            position += O.Replace.size(); // never look into the inserted text
-        }
+        count = inc.Finder.ReplaceAll(Text(line), O.Replace, changed, Terminated);
     } else {
         const QStringView text = Text(line);
+        const qsizetype length = inc.Finder.Text().size();
         for (qsizetype p = 0; !Terminated && (p = inc.Finder.Find(text, p)) >= 0; p += length) ++count;
     }
     if (count == 0) return TLineResult::NoMatch;
@@ -599,19 +594,12 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
 // Picks the character of the upper-case text that exactly two units give (itself and one other),
 // preferring the rarest; such a character is found with two plain character searches.
 void ChooseUnitRare(TContentSearch::RNeedle& needle) {
-    const auto& table = Detail::UpperTable();
     static const QString common = QStringLiteral(" ETAOINSRHLDCUMFPGWYB,.");
     qsizetype bestRank = -1;
     for (qsizetype k = 0; k < needle.Upper.size(); ++k) {
         const char16_t target = needle.Upper[k].unicode();
-        char16_t other = 0;
-        int givers = 0;
-        for (char32_t c = 0; c < 0x10000 && givers <= 2; ++c)
-            if (table[c] == target) {
-                ++givers;
-                if (c != target) other = char16_t(c);
-            }
-        if (givers != 2 || other == 0) continue;
+        const char16_t other = OnlyOtherLowerForm(target);
+        if (other == 0) continue;
         const qsizetype found = common.indexOf(QChar(target));
         const qsizetype rank = found < 0 ? common.size() : found;
         if (rank > bestRank) {
@@ -633,6 +621,15 @@ TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
         needle.Filter = TContentSearch::TByteFilter::Never; // lines never hold a line break
         return needle;
+    }
+    // A lone surrogate stands for a byte that is no UTF-8 (or for nothing a file can hold): its
+    // bytes may be part of a valid character in the file, so only the decoded text can tell.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return needle;
     }
     if (caseSensitive) {
         needle.Filter = TContentSearch::TByteFilter::Exact;

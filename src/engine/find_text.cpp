@@ -18,6 +18,13 @@ bool IsWordCodePoint(char32_t c) {
     return QChar::isLetter(c) || QChar::category(c) == QChar::Number_DecimalDigit;
 }
 
+// Whether a text ending in the units previous, last (0: none) ends with a word character.
+bool EndsWithWordChar(char16_t previous, char16_t last) {
+    if (QChar::isLowSurrogate(last) && QChar::isHighSurrogate(previous))
+        return IsWordCodePoint(QChar::surrogateToUcs4(previous, last));
+    return last != 0 && IsWordCodePoint(last);
+}
+
 } // namespace
 
 bool IsWordCharBefore(QStringView line, qsizetype position) {
@@ -62,6 +69,37 @@ qsizetype TTextFinder::Find(QStringView line, qsizetype from) const {
         if (!IsWordCharBefore(line, p) && !IsWordCharAt(line, p + FText.size())) return p;
     }
     return -1;
+}
+
+int TTextFinder::ReplaceAll(QStringView line, QStringView replacement, QString& out,
+                            const std::atomic<bool>& stop) const {
+    out.clear();
+    if (FText.isEmpty()) return 0;
+    out.reserve(line.size());
+    const qsizetype length = FText.size();
+    // The changed line is out followed by line from done on; unitBefore(p, k) is the unit k
+    // places before the unchanged position p in it, 0 before its start.
+    qsizetype done = 0;
+    const auto unitBefore = [&](qsizetype p, qsizetype back) -> char16_t {
+        const qsizetype inLine = p - back;
+        if (inLine >= done) return line[inLine].unicode();
+        const qsizetype inOut = out.size() - (done - inLine);
+        return inOut >= 0 ? out[inOut].unicode() : 0;
+    };
+    int count = 0;
+    while (!stop) {
+        qsizetype p = FindRaw(line, done);
+        while (FWholeWord && p >= 0 &&
+               (EndsWithWordChar(unitBefore(p, 2), unitBefore(p, 1)) || IsWordCharAt(line, p + length)))
+            p = FindRaw(line, p + 1);
+        if (p < 0) break;
+        out.append(line.mid(done, p - done));
+        out.append(replacement);
+        done = p + length;
+        ++count;
+    }
+    out.append(line.mid(done));
+    return count;
 }
 
 qsizetype FindText(const QString& text, QStringView line, qsizetype from, bool caseSensitive, bool wholeWord) {

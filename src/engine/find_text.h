@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
+
 namespace Ostwerk {
 
 class TTextFinder {
@@ -16,6 +18,11 @@ public:
     bool IsEmpty() const { return FText.isEmpty(); }
     // 0-based position of the first match at or after from; -1 when there is none.
     qsizetype Find(QStringView line, qsizetype from) const;
+    // Replaces the matches from left to right into out, each search resuming right after the
+    // inserted text, with word boundaries tested on the line as changed so far; one pass over
+    // the line. Returns the number of replacements; stop ends the replacing early.
+    int ReplaceAll(QStringView line, QStringView replacement, QString& out,
+                   const std::atomic<bool>& stop) const;
 
 private:
     qsizetype FindRaw(QStringView line, qsizetype from) const;

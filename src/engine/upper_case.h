@@ -18,4 +18,8 @@ inline char16_t UpperChar(char16_t c) {
 
 QString UpperCase(QStringView text);
 
+// The one unit besides upper itself whose upper case is upper; 0 when there are none or several,
+// or when upper is not its own upper case.
+char16_t OnlyOtherLowerForm(char16_t upper);
+
 } // namespace Ostwerk

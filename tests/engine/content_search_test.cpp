@@ -1,5 +1,6 @@
 #include "engine/content_search.h"
 #include "engine/text_codec.h"
+#include "engine/upper_case.h"
 #include "support/temp_tree.h"
 
 #include <QDir>
@@ -95,6 +96,10 @@ TEST(ContentSearch, FindsCountsAndLocatesOccurrences) {
         {"UTF-16 LE", Utf16("eins\r\nZwei zwei\n", true), Include("zwei"), TContentResult::Accepted, 2, "2"},
         {"UTF-16 BE", Utf16("eins\rzwei", false), Include("ZWEI", true), TContentResult::MissingInclude, 0, ""},
         {"invalid bytes stay searchable", "\x80\xFEx", Include("x"), TContentResult::Accepted, 1, "1"},
+        {"an invalid byte searched for", "\xC3 \xC3\xB6", Include(QString(QChar(0xDCC3)), true),
+         TContentResult::Accepted, 1, "1"},
+        {"an invalid byte is no part of a valid character", "\xC3\xB6", Include(QString(QChar(0xDCC3)), true),
+         TContentResult::MissingInclude, 0, ""},
     };
     TTempTree tree;
     int i = 0;
@@ -226,15 +231,33 @@ TEST(ContentSearch, ReplacesOnlyTheOccurrences) {
     RSearchOptions caseInsensitive = Replacing("abc", "xyz");
     RSearchOptions wholeWord = Replacing("ab", "x");
     wholeWord.WholeWordInclude = true;
+    const auto wholeWordDash = [](const QString& replacement) {
+        RSearchOptions o = Replacing("-", replacement);
+        o.WholeWordInclude = true;
+        return o;
+    };
     const std::vector<RReplaceCase> cases{
         {"whatever case they had", "ABC abc\n", caseInsensitive, "xyz xyz\n", 2},
         {"inserted text is not searched again", "aaa", Replacing("a", "aa"), "aaaaaa", 3},
         {"empty replacement deletes", "x-y-z", Replacing("-", ""), "xyz", 2},
         {"whole word on the changed line", "ab ab_ab abab", wholeWord, "x x_x abab", 3},
+        {"word boundary sees the inserted letter", "--", wholeWordDash("a"), "a-", 1},
+        {"word boundary sees an inserted letter beyond 16 bits", "--", wholeWordDash("𐐀"),
+         "\xF0\x90\x90\x80-", 1},
+        {"umlaut replaced once", "x \xC3\xB6 y\n", Replacing("ö", "o"), "x o y\n", 1},
+        {"non-ASCII text by a shorter one",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e!\n",
+         Replacing("Größe", "X"), "X!\n", 1},
+        {"non-ASCII text deleted",
+         "a Gr\xC3\xB6\xC3\x9F"
+         "e\r\nb",
+         Replacing("größe", ""), "a \r\nb", 1},
         {"line breaks stay as they were", "foo\r\nfoo\rfoo\nbar", Replacing("foo", "F"), "F\r\nF\rF\nbar", 3},
         {"no final line break stays so", "a\nfoo", Replacing("foo", "bar"), "a\nbar", 1},
         {"invalid bytes stay", "\xFF foo \xC3", Replacing("foo", "bär"), "\xFF b\xC3\xA4r \xC3", 1},
-        {"UTF-8 with BOM stays so", "\xEF\xBB\xBF\xC3\xA4 foo", Replacing("foo", "x"), "\xEF\xBB\xBF\xC3\xA4 x", 1},
+        {"UTF-8 with BOM stays so", "\xEF\xBB\xBF\xC3\xA4 foo", Replacing("foo", "x"),
+         "\xEF\xBB\xBF\xC3\xA4 x", 1},
         {"UTF-16 LE stays so", Utf16("a foo\nb", true), Replacing("foo", "ü"), Utf16("a ü\nb", true), 1},
         {"UTF-16 BE stays so", Utf16("foo\r\n", false), Replacing("foo", "x"), Utf16("x\r\n", false), 1},
     };
@@ -248,6 +271,36 @@ TEST(ContentSearch, ReplacesOnlyTheOccurrences) {
         EXPECT_EQ(scan.File.Found, c.Found) << c.Name;
         EXPECT_TRUE(ReadAll(path) == c.After) << c.Name << ": " << ReadAll(path).toHex().toStdString();
     }
+}
+
+// Both take time in proportion to their size; a quadratic step took minutes here.
+TEST(ContentSearch, ReplacesOnAVeryLongLineInOnePass) {
+    struct RCase {
+        const char* Name;
+        QString Replacement;
+        qsizetype Length;
+    };
+    const qsizetype n = 1600000;
+    const std::vector<RCase> cases{{"growing", QStringLiteral("bb"), 2 * n}, {"deleting", QString(), 0}};
+    TTempTree tree;
+    for (const RCase& c : cases) {
+        const QString path = tree.AddFile(QStringLiteral("%1.txt").arg(c.Name), QByteArray(n, 'a') + "\n");
+        const RScan scan = Scan(path, Replacing("a", c.Replacement));
+        EXPECT_EQ(scan.File.Found, n) << c.Name;
+        EXPECT_TRUE(ReadAll(path) == QByteArray(c.Length, 'b') + "\n") << c.Name;
+    }
+}
+
+TEST(ContentSearch, FindsAVeryLongSearchText) {
+    QString text;
+    while (text.size() < 100000)
+        text += QStringLiteral("Größe über alles, Ärger ist ſchlecht. ");
+    TTempTree tree;
+    const QByteArray content = EncodeText(QStringLiteral("vor\n-") + UpperCase(text) + QStringLiteral("-\n"),
+                                          TTextEncodingKind::Utf8);
+    const RScan scan = Scan(tree.AddFile(QStringLiteral("long.txt"), content), Include(text));
+    EXPECT_EQ(scan.Outcome.Result, TContentResult::Accepted);
+    EXPECT_EQ(scan.File.FoundRows, QStringLiteral("2"));
 }
 
 TEST(ContentSearch, FoundRowsTextsKeepTheLinesBeforeReplacement) {
