@@ -87,7 +87,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    template <typename T> T* Child(const char* name) const { return Test::Child<T>(Form, name); }
+    template <typename T> T* Child(const char* name) const { return Ostwerk::Test::Child<T>(Form, name); }
     TqimCheckedComboBox* List(const char* name) const { return Child<TqimCheckedComboBox>(name); }
     QComboBox* Combo(const char* name) const { return Child<QComboBox>(name); }
     TqimDBCheckBox* Box(const char* name) const { return Child<TqimDBCheckBox>(name); }
