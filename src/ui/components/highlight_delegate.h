@@ -17,6 +17,14 @@ struct RHighlightRange {
 std::vector<RHighlightRange> HighlightRanges(const QString& cellText, const QString& searchText,
                                              const QString& filterText);
 
+// The marking of a hit: the selection's colours, turned round on a selected row so that the hit
+// stands out there too.
+struct RHitColors {
+    QColor Fill;
+    QColor Text;
+};
+RHitColors HitColors(const QPalette& palette, bool selectedRow);
+
 class THighlightDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "app/errors.h"
 #include "app/gui/file_dialogs.h"
+#include "app/gui/keyboard.h"
 #include "engine/text_codec.h"
 #include "platform/debugger.h"
 #include "platform/file_utils.h"
@@ -108,6 +109,8 @@ TformDlgMemo::TformDlgMemo(QWidget* owner) : QDialog(owner, Qt::Tool) {
     bottom->addWidget(btnClose);
     connect(btnSaveAs, &QPushButton::clicked, this, &TformDlgMemo::btnSaveAsExecute);
     connect(btnClose, &QPushButton::clicked, this, &TformDlgMemo::btnCloseExecute);
+    // The Enter or Esc that closed the dialog must not reach the window below when let go.
+    connect(this, &QDialog::finished, this, [] { DiscardQueuedKeys(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -137,6 +140,7 @@ void TformDlgMemo::Setup(TMsgDlgType iconKind, const QString& caption, const QSt
         FDefaultFileExt = defaultFileExt;
         btnSaveAs->setVisible(FDefaultFilename != QStringLiteral("-"));
         if (fixedFont) memo->setFont(MemoFixedFont(QFontDatabase::families()));
+        FitWidthToLines(lines);
     } else {
         memo->hide();
         btnSaveAs->hide();
@@ -144,8 +148,28 @@ void TformDlgMemo::Setup(TMsgDlgType iconKind, const QString& caption, const QSt
     }
 }
 
+void TformDlgMemo::FitWidthToLines(const QStringList& lines) {
+    // Wide enough for the longest line, up to most of the screen; longer lines scroll.
+    const QFontMetrics metrics(memo->font());
+    int longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const int chrome = width() - memo->viewport()->width() + memo->verticalScrollBar()->sizeHint().width() +
+                       2 * memo->frameWidth() + metrics.averageCharWidth();
+    const QScreen* screen = this->screen();
+    const int limit = screen ? screen->availableGeometry().width() * 9 / 10 : 1200;
+    resize(std::clamp(longest + chrome, width(), std::max(width(), limit)), height());
+}
+
 QStringList TformDlgMemo::Lines() const {
     return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+void TformDlgMemo::TakeFocus() {
+    if (memo->isVisibleTo(this))
+        memo->setFocus();
+    else
+        btnClose->setFocus();
 }
 
 void TformDlgMemo::ScrollToEnd() {
@@ -206,6 +230,11 @@ QPointer<TformDlgMemo> ShowMemoDialog(TMsgDlgType iconKind, const QString& capti
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog->show();
     dialog->ScrollToEnd();
+    // A tool window is not always given the focus; Esc must close the dialog, not act on the window
+    // that opened it.
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->TakeFocus();
     return dialog;
 }
 
@@ -244,7 +273,8 @@ QString ProtocolFileName(const QString& folder, const QDate& date) {
 }
 
 TMsgDlgType ProtocolIconKind(qint64 countDirectoriesError, qint64 countFilesError,
-                             qint64 countFilesContentError) {
+                             qint64 countFilesContentError, bool endedByError) {
+    if (endedByError) return TMsgDlgType::mtError;
     return countDirectoriesError + countFilesError + countFilesContentError > 0 ? TMsgDlgType::mtWarning
                                                                                 : TMsgDlgType::mtInformation;
 }

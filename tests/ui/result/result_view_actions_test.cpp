@@ -24,7 +24,7 @@ protected:
     }
     QAction* Entry(QMenu& menu, const QString& text) {
         for (QAction* action : menu.actions())
-            if (action->text() == text) return action;
+            if (QString(action->text()).remove(QLatin1Char('&')) == text) return action;
         ADD_FAILURE() << "no entry " << text.toStdString();
         return nullptr;
     }
