@@ -4,7 +4,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace Ostwerk {
 
@@ -15,7 +19,32 @@ QScreen* ScreenOf(const QWidget* window) {
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
+// The screen a stored frame belongs on: the one under its centre, or the window's own when that
+// screen is gone.
+QScreen* ScreenFor(const QRect& frame, const QWidget* window) {
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    return screen ? screen : ScreenOf(window);
+}
+
+// The frame around the client area; before the first show the window manager has not drawn one yet,
+// so a title bar's height is assumed.
+QSize FrameExtra(const QWidget* window, const RFormGeometry& form) {
+    const QSize extra = form.Bounds.size() - form.ClientSize;
+    if (!extra.isEmpty()) return extra;
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {0, titleBar};
+}
+
 } // namespace
+
+QRect FitIntoArea(QRect frame, const QRect& area) {
+    if (!area.isValid()) return frame;
+    frame.setWidth(std::min(frame.width(), area.width()));
+    frame.setHeight(std::min(frame.height(), area.height()));
+    frame.moveLeft(std::clamp(frame.left(), area.left(), area.left() + area.width() - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), area.top(), area.top() + area.height() - frame.height()));
+    return frame;
+}
 
 RFormGeometry FormGeometryOf(const QWidget* aWindow) {
     RFormGeometry form;
@@ -48,12 +77,28 @@ RScreenAreas ScreenAreasOf(const QWidget* aWindow) {
 
 bool LoadWindowGeometry(QWidget* aWindow) {
     RFormGeometry form = FormGeometryOf(aWindow);
+    const QSize extra = FrameExtra(aWindow, form);
     if (!LoadFormSize(form, ScreenAreasOf(aWindow))) return false;
-    aWindow->resize(form.ClientSize);
-    aWindow->move(form.Bounds.topLeft()); // move places the frame
+    const QRect wanted(form.Bounds.topLeft(), form.ClientSize + extra);
+    const QScreen* screen = ScreenFor(wanted, aWindow);
+    const QRect frame = FitIntoArea(wanted, screen ? screen->availableGeometry() : QRect());
+    aWindow->resize(frame.size() - extra);
+    PlaceFrame(aWindow, frame.topLeft());
     aWindow->setWindowState(form.State == TWindowState::wsMaximized ? Qt::WindowMaximized
                                                                     : Qt::WindowNoState);
     return true;
+}
+
+void PlaceFrame(QWidget* aWindow, const QPoint& aFramePos) {
+    // A window that has its native window but is not shown yet knows no frame: a plain move would
+    // put the client area where the frame belongs, and each save and restore would creep by the
+    // frame's size. Its native window places the frame itself.
+    QWindow* native = aWindow->windowHandle();
+    if (native && !aWindow->isVisible() && aWindow->testAttribute(Qt::WA_WState_Created)) {
+        native->setFramePosition(aFramePos);
+        return;
+    }
+    aWindow->move(aFramePos); // frame known, or the window not created yet: move places the frame
 }
 
 void SaveWindowGeometry(const QWidget* aWindow, bool withPosition) {

@@ -71,6 +71,8 @@ void TfmResult::Prepare(const RGrepOptions& aGrepOptions) {
         FView->ApplyColumnVisibility();
         FColumnsCreated = true;
     }
+    // Before the show: the window manager then places the frame where it was stored.
+    LoadGeometryOnce();
     show();
     FitSummaryRows();
     QCoreApplication::processEvents();
@@ -235,6 +237,10 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
 
 void TfmResult::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    LoadGeometryOnce();
+}
+
+void TfmResult::LoadGeometryOnce() {
     if (FGeometryLoaded) return;
     FGeometryLoaded = true;
     LoadWindowGeometry(this);

@@ -102,6 +102,7 @@ private:
     void SetLabel(QLabel* aLabel, const QString& aText);
     void ShowCounts(const RResults& aResults);
 
+    void LoadGeometryOnce();
     // A run and its end.
     void FillProtocolHeader();
     bool CancelAndWait(bool aUntilTerminated);
