@@ -109,6 +109,7 @@ void TfmResult::RunSearch() {
     QCoreApplication::processEvents();
     if (!self || FClosing) return;
     FillProtocolHeader();
+    FFatalError.clear();
     // The handlers run on the window thread; a window closed or a run replaced in between ignores them.
     const quint64 run = ++FRunId;
     SearchThread = new TSearchThread(
@@ -192,6 +193,7 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     // A search ended by an error sends no last snapshot: its files arrive here.
     AppendFiles(std::exchange(aResults.ResultList, {}));
     FResults = std::move(aResults);
+    FFatalError = aFatalError;
     pnCancel->hide();
     ShowCounts(FResults);
     FRows[rFilesAllowed].Panel->setVisible(IsRowShown(rSearchExclude) || IsRowShown(rSearchInclude) ||

@@ -129,6 +129,7 @@ private:
     TFilesList FFiles;
     QStringList FLog;
     RResults FResults;
+    QString FFatalError; // the error that ended the last run
     TResultView* FView = nullptr;
 
     // Each run gets its own number, so that a late call of an earlier run is recognised.

@@ -3,11 +3,14 @@
 #include "app/gui/message_dialog.h"
 #include "settings/settings_defs.h"
 #include "ui/main/error_balloon.h"
+#include "ui/main/input_checks.h"
 
 #include "app/gui/when_modal.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 
 namespace Ostwerk::Test {
@@ -46,6 +49,10 @@ TEST_F(MainFormTest, ValidationShowsTheFirstFailingRuleAtItsField) {
         "Eine Dateimaske darf keines der folgenden Zeichen enthalten: \r\n      \\ / : \" < > |");
     const QString emptyMask = QStringLiteral("Eine Include-Maske darf nicht leer sein!");
     const QString d = Data;
+    const QString missing = QStringLiteral("Das Verzeichnis \"%1\" existiert nicht!").arg(d + "/fehlt");
+    // The search's own mask compiler has the last word on a mask.
+    const QString openSet = FileMaskError(QStringLiteral("[a-"));
+    ASSERT_FALSE(openSet.isEmpty());
     const RCase cases[]{
         {d + ";;" + d + "," + d, "*.git", "", "*.*", "", nullptr, {}},
         {"", "*", "", "", "", "cbPaths", QStringLiteral("Der Pfad darf nicht leer sein!")},
@@ -57,6 +64,11 @@ TEST_F(MainFormTest, ValidationShowsTheFirstFailingRuleAtItsField) {
         {d, "*", "", "", "", "cbFileIncludeMask", emptyMask},
         {d, "*", "", "src\\*.cpp", "", "cbFileIncludeMask", fileMaskChars},
         {d, "*", "", "*.*", "C:*", "cbFileExcludeMask", fileMaskChars},
+        {d + ";" + d + "/fehlt", "*", "", "*.*", "", "cbPaths", missing},
+        {d, "[a-", "", "*.*", "", "cbPathIncludeMask", PathMaskError(QStringLiteral("[a-"))},
+        {d, "*", "x[", "*.*", "", "cbPathExcludeMask", PathMaskError(QStringLiteral("x["))},
+        {d, "*", "", "[a-", "", "cbFileIncludeMask", openSet},
+        {d, "*", "", "*.*", "*.txt,[a-", "cbFileExcludeMask", openSet},
     };
     Open();
     for (const RCase& c : cases) {
@@ -77,6 +89,56 @@ TEST_F(MainFormTest, ValidationShowsTheFirstFailingRuleAtItsField) {
             EXPECT_FALSE(balloon->isVisible());
         }
     }
+}
+
+TEST_F(MainFormTest, AMinimumSizeAboveTheMaximumIsRefusedAtTheMinimumField) {
+    Open();
+    struct RCase {
+        const char* Min;
+        const char* Max;
+        int MinIndex, MaxIndex;
+        bool Valid;
+    };
+    const RCase cases[] = {
+        {"cbMinSizeInclude", "cbMaxSizeInclude", 7, 5, false}, // 1 MB to 10 KB
+        {"cbMinSizeInclude", "cbMaxSizeInclude", 5, 7, true},
+        {"cbMinSizeInclude", "cbMaxSizeInclude", 7, 0, true}, // no maximum
+        {"cbMinSizeExclude", "cbMaxSizeExclude", 9, 8, false},
+        {"cbMinSizeExclude", "cbMaxSizeExclude", 8, 8, true},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Min) + " " + std::to_string(c.MinIndex) + " " +
+                     std::to_string(c.MaxIndex));
+        Combo(c.Max)->setCurrentIndex(c.MaxIndex);
+        Combo(c.Min)->setCurrentIndex(c.MinIndex);
+        EXPECT_EQ(StartButton()->isEnabled(), c.Valid);
+        if (!c.Valid) {
+            EXPECT_EQ(ErrorBalloon()->Control(), Combo(c.Min));
+            EXPECT_EQ(ErrorBalloon()->Text(),
+                      QStringLiteral("Die Mindestgröße darf nicht größer als die Maximalgröße sein!"));
+        }
+        Combo(c.Min)->setCurrentIndex(0);
+        Combo(c.Max)->setCurrentIndex(0);
+    }
+}
+
+TEST_F(MainFormTest, ATildeStartsTheFolderInTheHomeFolder) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFileInfo(Data).absolutePath().toLocal8Bit());
+    Open();
+    Type(List("cbPaths"), QStringLiteral("~/data"));
+    EXPECT_TRUE(StartButton()->isEnabled());
+    Type(List("cbPaths"), QStringLiteral("~/fehlt"));
+    EXPECT_FALSE(StartButton()->isEnabled());
+    EXPECT_EQ(ErrorBalloon()->Text(), QStringLiteral("Das Verzeichnis \"%1\" existiert nicht!")
+                                          .arg(QFileInfo(Data).absolutePath() + "/fehlt"));
+    Type(List("cbPaths"), QStringLiteral("~/data"));
+    StartButton()->click();
+    EXPECT_EQ(Entry(1).SearchOptions.Paths, QStringLiteral("~/data")) << "the history keeps what was typed";
+    ASSERT_EQ(TfmResult::Windows().size(), 1);
+    EXPECT_EQ(TfmResult::Windows().first()->findChild<QLabel*>(QStringLiteral("lbDirectories"))->text(), Data)
+        << "the search gets the folder itself";
+    qputenv("HOME", home);
 }
 
 TEST_F(MainFormTest, SearchTextsEnableTheirOptionsAndTheReplacement) {

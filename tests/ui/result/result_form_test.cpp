@@ -469,9 +469,16 @@ TEST_F(ResultWindow, TheErrorThatEndsASearchIsReportedAndWrittenToTheProtocol) {
     EXPECT_TRUE(report->text().contains(QStringLiteral("[abc")));
     const QString error = report->text();
     report->close();
-    const QStringList protocol = ProtocolLines(window);
+    EXPECT_TRUE(Text(window, "lbTime").contains(QStringLiteral("Mit Fehler beendet: ")));
+    Key(window, Qt::Key_P, Qt::ControlModifier);
+    TformDlgMemo* dialog = OpenTopLevel<TformDlgMemo>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->FIconKind, TMsgDlgType::mtError);
+    const QStringList protocol = dialog->Lines();
+    dialog->close();
     ASSERT_GE(protocol.size(), 3);
     EXPECT_EQ(protocol[protocol.size() - 3], error);
+    EXPECT_TRUE(protocol.last().startsWith(QStringLiteral("Mit Fehler beendet. (")));
     EXPECT_FALSE(Shown(window, "pnCancel"));
 }
 
