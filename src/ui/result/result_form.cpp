@@ -106,6 +106,7 @@ void TfmResult::RunSearch() {
         FFiles.Clear();
         bnCancel->setFocus();
     }
+    FView->SetTrackingUserOnly(true);
     QCoreApplication::processEvents();
     if (!self || FClosing) return;
     FillProtocolHeader();
@@ -212,7 +213,9 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     FLog << ProtocolEnd(aProblems, aFatalError, FResults.isCanceled, FResults.CountMilliseconds);
     vt->SetEmptyListMessage(FResults.isCanceled ? QStringLiteral("< abgebrochen >")
                                                 : QStringLiteral("< keine Dateien gefunden >"));
-    // The focus and selection last seen, also during the run, come back after the rebuild.
+    // The focus and selection last seen, also what the user chose during the run, come back after
+    // the rebuild; without any the first row is focused.
+    FView->SetTrackingUserOnly(false);
     const QString focused = FView->LastFocusedFilename();
     const QStringList selected = FView->LastSelectedFilenames();
     FView->SetTracking(false);

@@ -356,11 +356,14 @@ void TResultView::RestoreFocusAndSelection(const QString& aFocused, const QStrin
 }
 
 void TResultView::SelectFirstLeaf() {
+    // The model's rows are the shown ones, in the current order.
     const TqimTreeModel* model = FTree->Model();
     QModelIndex index = model->index(0, 0);
     while (index.isValid() && model->rowCount(index) > 0)
         index = model->index(0, 0, index);
-    if (index.isValid()) FTree->SelectedAndFocused(model->NodeOf(index));
+    if (!index.isValid()) return;
+    FTree->SelectedAndFocused(model->NodeOf(index));
+    FTree->scrollTo(index);
 }
 
 const QString& TResultView::LastFocusedFilename() const {
@@ -375,12 +378,20 @@ void TResultView::SetTracking(bool aOn) {
     FTracking = aOn;
 }
 
+void TResultView::SetTrackingUserOnly(bool aOn) {
+    FTrackingUserOnly = aOn;
+}
+
+bool TResultView::IsTracking() const {
+    return FTracking && (!FTrackingUserOnly || FTree->hasFocus());
+}
+
 void TResultView::TrackFocus() {
-    if (FTracking) FLastFocusedFilename = NodeFilename(FTree->FocusedNode(), true);
+    if (IsTracking()) FLastFocusedFilename = NodeFilename(FTree->FocusedNode(), true);
 }
 
 void TResultView::TrackSelection() {
-    if (FTracking) FLastSelectedFilenames = NodeFilenames(true, true);
+    if (IsTracking()) FLastSelectedFilenames = NodeFilenames(true, true);
 }
 
 QString TResultView::NodeFilename(TNode aNode, bool aWithDirectories) const {

@@ -335,6 +335,25 @@ TEST_F(ResultWindow, TreeViewOfARunShowsEveryFolderOpenAndTheNamesReadable) {
               tree->fontMetrics().horizontalAdvance(QStringLiteral("eine_lange_datei.txt")));
 }
 
+TEST_F(ResultWindow, AfterARunTheFirstRowInSortOrderIsFocusedSelectedAndShown) {
+    // Many rows, made last-first, so that neither the order of delivery nor a scrolled list puts
+    // the first row in view by chance.
+    for (int i = 299; i >= 0; --i)
+        FTree.AddFile(QStringLiteral("viele/f%1.txt").arg(i, 3, 10, QLatin1Char('0')));
+    TfmResult* window = NewWindow();
+    window->Prepare(Criteria());
+    window->resize(900, 700);
+    auto* tree = Child<TqimVirtualStringTree>(window, "vt");
+    window->RunSearch();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->IsSearchRunning(); }, Patience));
+    const QModelIndex first = tree->Model()->index(0, 0);
+    EXPECT_EQ(tree->currentIndex().row(), 0);
+    EXPECT_EQ(tree->Model()->data(first).toString(), QStringLiteral("a.txt")) << "the list is sorted by path";
+    EXPECT_TRUE(tree->selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_EQ(tree->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(first))) << "scrolled into view";
+}
+
 TEST_F(ResultWindow, EscapeTwiceCancelsTheRunOnce) {
     TfmResult* window = NewWindow();
     {
