@@ -70,6 +70,21 @@ QComboBox* SizeList(QWidget* parent, const char* name, const QString& hint, cons
     return list;
 }
 
+// A row label whose accelerator only moves the focus to the row's first control. A plain label
+// would click a check box it belongs to, and switching the replacement on must never happen by a
+// stray Alt+E.
+class TRowLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::Shortcut || !buddy()) return QLabel::event(event);
+        if (buddy()->isVisible() && buddy()->isEnabled()) buddy()->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+};
+
 QWidget* Pair(QWidget* first, QWidget* second, int firstStretch = 1, int secondStretch = 1) {
     auto* cell = new QWidget(first->parentWidget());
     auto* layout = new QHBoxLayout(cell);
@@ -119,7 +134,7 @@ QWidget* TfmMain::BuildCriteriaPanel() {
     }
 
     auto addLabel = [&](int row, const char* text, const QString& hint, QWidget* buddy) {
-        auto* label = new QLabel(QString::fromUtf8(text), pnMain);
+        auto* label = new TRowLabel(QString::fromUtf8(text), pnMain);
         label->setToolTip(hint);
         label->setBuddy(buddy);
         label->setFixedHeight(RowHeight);
@@ -237,7 +252,7 @@ QWidget* TfmMain::BuildCriteriaPanel() {
     ckCaseSensitiveExclude =
         CheckBox(pnMain, "ckCaseSensitiveExclude", QStringLiteral("Groß-/&Klein"), caseHint);
     ckWholeWordExclude = CheckBox(pnMain, "ckWholeWordExclude", QStringLiteral("&Wortweise"), wordHint);
-    auto* optionsLabel = new QLabel(QStringLiteral("&Optionen"), pnMain);
+    auto* optionsLabel = new TRowLabel(QStringLiteral("&Optionen"), pnMain);
     optionsLabel->setBuddy(ckCaseSensitiveInclude);
     grid->addWidget(optionsLabel, 8, 0);
     addCells(8, Pair(ckCaseSensitiveInclude, ckWholeWordInclude),

@@ -141,6 +141,31 @@ TEST_F(MainFormTest, ATildeStartsTheFolderInTheHomeFolder) {
     qputenv("HOME", home);
 }
 
+TEST_F(MainFormTest, ALabelAcceleratorFocusesItsRowAndTicksNothing) {
+    Open();
+    Type(Combo("cbSearchInclude"), QStringLiteral("alpha"));
+    struct RCase {
+        Qt::Key Key;
+        const char* Focused;
+    };
+    const RCase cases[] = {
+        {Qt::Key_E, "ckWithReplace"},
+        {Qt::Key_O, "ckCaseSensitiveInclude"},
+        {Qt::Key_S, "cbSearchInclude"},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.Focused);
+        QTest::keyClick(QApplication::focusWidget(), c.Key, Qt::AltModifier);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused == Child<QWidget>(c.Focused) || focused->parentWidget() == Child<QWidget>(c.Focused))
+            << focused->objectName().toStdString();
+    }
+    EXPECT_FALSE(Box("ckWithReplace")->isChecked()) << "replacement stays off";
+    EXPECT_FALSE(Box("ckCaseSensitiveInclude")->isChecked());
+    EXPECT_FALSE(Combo("cbReplace")->isEnabled());
+}
+
 TEST_F(MainFormTest, SearchTextsEnableTheirOptionsAndTheReplacement) {
     Open();
     QComboBox* include = Combo("cbSearchInclude");
