@@ -8,6 +8,7 @@
 #include "ui/main/date_picker.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -260,6 +261,12 @@ QWidget* TfmMain::BuildCriteriaPanel() {
 
     ckWithReplace = CheckBox(pnMain, "ckWithReplace", QString(), QStringLiteral("mit Text-Ersetzung?"));
     cbReplace = TextCombo(pnMain, "cbReplace", QStringLiteral("Ersatztext für den einschließenden Suchtext"));
+    // The earlier texts that begin with what is typed drop down while typing; the typed text stays
+    // as it is until one of them is chosen.
+    auto* dropDown = new QCompleter(cbReplace->model(), cbReplace);
+    dropDown->setCompletionMode(QCompleter::PopupCompletion);
+    dropDown->setCaseSensitivity(Qt::CaseInsensitive);
+    cbReplace->setCompleter(dropDown);
     addLabel(9, "&Ersetzung", QStringLiteral("Ersetzung des einzuschließenden Suchtextes"), ckWithReplace);
     addCells(9, Pair(ckWithReplace, cbReplace, 0, 1), nullptr);
 

@@ -7,7 +7,9 @@
 
 #include "app/gui/when_modal.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
@@ -164,6 +166,23 @@ TEST_F(MainFormTest, ALabelAcceleratorFocusesItsRowAndTicksNothing) {
     EXPECT_FALSE(Box("ckWithReplace")->isChecked()) << "replacement stays off";
     EXPECT_FALSE(Box("ckCaseSensitiveInclude")->isChecked());
     EXPECT_FALSE(Combo("cbReplace")->isEnabled());
+}
+
+TEST_F(MainFormTest, TheReplacementDropsDownMatchingTextsWhileTyping) {
+    RGrepOptions entry = HistoryEntry(Data, QStringLiteral("alpha"));
+    entry.ReplaceList = QStringLiteral("beta;Bravo;gamma");
+    WriteHistoryEntry(1, entry);
+    Open();
+    Type(Combo("cbSearchInclude"), QStringLiteral("alpha"));
+    Box("ckWithReplace")->click();
+    QComboBox* replace = Combo("cbReplace");
+    replace->setFocus();
+    QTest::keyClicks(replace->lineEdit(), QStringLiteral("b"));
+    ASSERT_NE(replace->completer(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([replace] { return replace->completer()->popup()->isVisible(); }, 2000));
+    EXPECT_EQ(replace->completer()->completionCount(), 2) << "beta and Bravo";
+    EXPECT_EQ(replace->currentText(), QStringLiteral("b")) << "nothing is completed into the field";
+    QTest::keyClick(replace->completer()->popup(), Qt::Key_Escape);
 }
 
 TEST_F(MainFormTest, SearchTextsEnableTheirOptionsAndTheReplacement) {
