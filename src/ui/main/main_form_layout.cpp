@@ -98,6 +98,13 @@ QWidget* Pair(QWidget* first, QWidget* second, int firstStretch = 1, int secondS
     return cell;
 }
 
+// The grid's columns share the width whatever their cells ask for; a cell of dates or sizes still
+// keeps the room its texts need, so the columns and the window grow with the font.
+QWidget* AtLeastItsContents(QWidget* cell) {
+    cell->setMinimumWidth(cell->minimumSizeHint().width());
+    return cell;
+}
+
 } // namespace
 
 void TfmMain::BuildControls() {
@@ -227,7 +234,8 @@ QWidget* TfmMain::BuildCriteriaPanel() {
                                   QStringLiteral("<keine>"));
     // A label's accelerator needs a control to go to: the row's first one.
     addLabel(5, "&Zeiträume", QStringLiteral("Datum der letzten Änderung"), dpDateStartInclude);
-    addCells(5, Pair(dpDateStartInclude, dpDateEndInclude), Pair(dpDateStartExclude, dpDateEndExclude));
+    addCells(5, AtLeastItsContents(Pair(dpDateStartInclude, dpDateEndInclude)),
+             AtLeastItsContents(Pair(dpDateStartExclude, dpDateEndExclude)));
 
     cbMinSizeInclude = SizeList(pnMain, "cbMinSizeInclude", QStringLiteral("einzuschließende Mindextgröße"),
                                 QStringLiteral("<alle>"));
@@ -238,7 +246,8 @@ QWidget* TfmMain::BuildCriteriaPanel() {
     cbMaxSizeExclude = SizeList(pnMain, "cbMaxSizeExclude", QStringLiteral("auszuschließende Maximalgröße"),
                                 QStringLiteral("<keine>"));
     addLabel(6, "&Größen", QStringLiteral("Dateigröße"), cbMinSizeInclude);
-    addCells(6, Pair(cbMinSizeInclude, cbMaxSizeInclude), Pair(cbMinSizeExclude, cbMaxSizeExclude));
+    addCells(6, AtLeastItsContents(Pair(cbMinSizeInclude, cbMaxSizeInclude)),
+             AtLeastItsContents(Pair(cbMinSizeExclude, cbMaxSizeExclude)));
 
     cbSearchInclude = TextCombo(pnMain, "cbSearchInclude", QStringLiteral("einzuschließende Text-Funde"));
     cbSearchExclude = TextCombo(pnMain, "cbSearchExclude", QStringLiteral("auszuschließende Text-Funde"));

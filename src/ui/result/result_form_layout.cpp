@@ -12,8 +12,11 @@
 
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace Ostwerk {
 
@@ -142,6 +145,11 @@ QWidget* TfmResult::CreateSummary() {
     pnTop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->setContentsMargins(10, 10, 10, 0);
     layout->setSpacing(5);
+    // The captions get their room from the font, so that none is cut, also at a large scale.
+    int captionWidth = CaptionWidth;
+    for (const RSummaryRowDef& def : SummaryRowDefs)
+        captionWidth = std::max(captionWidth, pnTop->fontMetrics().horizontalAdvance(Text(def.Caption)) +
+                                                  pnTop->fontMetrics().averageCharWidth());
     for (int r = 0; r < SummaryRowCount; ++r) {
         const RSummaryRowDef& def = SummaryRowDefs[r];
         QHBoxLayout* rowLayout = nullptr;
@@ -149,7 +157,7 @@ QWidget* TfmResult::CreateSummary() {
         row.Panel = NewPanel(pnTop, Text(def.Panel), rowLayout);
         row.Panel->setToolTip(Text(def.PanelHint));
         TqimElideLabel* caption = NewLabel(row.Panel, nullptr, Text(def.Caption));
-        caption->setFixedWidth(CaptionWidth);
+        caption->setFixedWidth(captionWidth);
         caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row.Value = NewLabel(row.Panel, def.Value);
         rowLayout->addWidget(caption);
@@ -188,7 +196,11 @@ QWidget* TfmResult::CreateClient() {
     pnTasks = NewPanel(pnCancel, QStringLiteral("pnTasks"), tasksLayout);
     pnTasks->setFixedWidth(190);
     pnTasks->setToolTip(QStringLiteral("Anzahl und Gesamtzahl parallel laufender Arbeitsprozesse"));
-    tasksLayout->addWidget(NewLabel(pnTasks, nullptr, QStringLiteral("Parallel")));
+    // A plain label: the caption must never be cut away ("5 / 4" alone reads like a fault).
+    auto* tasksCaption = new QLabel(QStringLiteral("Parallel"), pnTasks);
+    tasksCaption->setObjectName(QStringLiteral("lbTasksCaption"));
+    tasksLayout->addWidget(tasksCaption);
+    tasksLayout->addSpacing(tasksCaption->fontMetrics().averageCharWidth());
     lbCountTasks = NewLabel(pnTasks, "lbCountTasks");
     tasksLayout->addWidget(lbCountTasks, 1);
     bnCancel = new QPushButton(QStringLiteral("&Abbrechen   (<Esc>)"), pnCancel);

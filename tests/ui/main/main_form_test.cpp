@@ -37,6 +37,28 @@ TEST_F(MainFormTest, WindowKeepsItsHeightAndCaption) {
     EXPECT_EQ(List("cbPathExcludeMask")->lineEdit()->placeholderText(), QStringLiteral("<Keine>"));
 }
 
+TEST_F(MainFormTest, DateFieldsShowTheWholeDateAlsoInALargeFont) {
+    for (const int pointSize : {9, 18}) {
+        SCOPED_TRACE(pointSize);
+        QFont font = QApplication::font();
+        const QFont saved = font;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+        Open();
+        Picker("dpDateStartExclude")->SetChecked(true);
+        Picker("dpDateStartExclude")->SetDate(EncodeDateTime(QDate(2026, 12, 13)));
+        for (const char* name : {"dpDateStartInclude", "dpDateEndExclude"}) {
+            const auto* edit = Picker(name)->findChild<QDateEdit*>();
+            ASSERT_NE(edit, nullptr);
+            const QLineEdit* line = edit->findChild<QLineEdit*>();
+            EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(QStringLiteral("13.12.2026")))
+                << name;
+        }
+        delete Form.data();
+        QApplication::setFont(saved);
+    }
+}
+
 TEST_F(MainFormTest, ValidationShowsTheFirstFailingRuleAtItsField) {
     struct RCase {
         QString Paths, PathInclude, PathExclude, FileInclude, FileExclude;

@@ -316,6 +316,32 @@ TEST_F(ResultWindow, EachSummaryRowPlacesCaptionValueAndCountSideBySide) {
     }
 }
 
+TEST_F(ResultWindow, CaptionsAreNeverCut) {
+    // A larger font stands for a larger scale: the captions follow the font's metrics.
+    for (const int pointSize : {9, 18}) {
+        SCOPED_TRACE(pointSize);
+        TfmResult* window = NewWindow();
+        QFont font = window->font();
+        font.setPointSize(pointSize);
+        window->setFont(font);
+        window->Prepare(Criteria([](RSearchOptions& o) {
+            o.PathExcludeMask = QStringLiteral(".git");
+            o.DateStartInclude = EncodeDateTime(QDate(2024, 1, 1));
+        }));
+        window->show();
+        QCoreApplication::processEvents();
+        QList<QLabel*> captions{Child(window, "lbTasksCaption")};
+        for (const char* panel : {"pnPathExcludeMasks", "pnDateInclude", "pnAttributesExclude"})
+            captions << Child<QWidget>(window, panel)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(0);
+        for (const QLabel* caption : captions) {
+            ASSERT_NE(caption, nullptr);
+            EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+                << caption->text().toStdString();
+        }
+        window->close();
+    }
+}
+
 TEST_F(ResultWindow, TreeViewOfARunShowsEveryFolderOpenAndTheNamesReadable) {
     SetViewType(TViewType::vtTree);
     FTree.AddFile(QStringLiteral("sub/tiefer/noch_tiefer/letzte_ebene/eine_lange_datei.txt"));
