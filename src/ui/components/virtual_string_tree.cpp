@@ -2,6 +2,7 @@
 
 #include "app/gui/keyboard.h"
 #include "ui/components/highlight_delegate.h"
+#include "ui/components/tree_header_view.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -50,6 +51,7 @@ TqimVirtualStringTree::TqimVirtualStringTree(QWidget* parent)
     setAutoScroll(true);
     setExpandsOnDoubleClick(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHeader(new TqimHeaderView(this));
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);
     header()->setSortIndicatorShown(true);

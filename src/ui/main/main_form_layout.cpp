@@ -68,6 +68,9 @@ QComboBox* SizeList(QWidget* parent, const char* name, const QString& hint, cons
     auto* list = Named(new QComboBox(parent), name, hint);
     list->addItems(SizeListLabels(noLimitText));
     list->setMaxVisibleItems(int(SizeListLabels(noLimitText).size()));
+    // Leading blanks cannot line the numbers up in a proportional font: the entries stand right.
+    for (int i = 0; i < list->count(); ++i)
+        list->setItemData(i, QVariant(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
     return list;
 }
 
@@ -126,6 +129,13 @@ QWidget* TfmMain::BuildHistoryStrip() {
                       QStringLiteral("Wiederverwendbare Such-Historie"));
     tbHistory->setTickPosition(QSlider::NoTicks);
     layout->addWidget(tbHistory);
+    // Until two searches are stored the slider has nothing to choose from; the strip says why it
+    // is empty.
+    lbHistoryHint = new QLabel(QStringLiteral("Such-Historie: ab der zweiten Suche hier wählbar"), strip);
+    lbHistoryHint->setObjectName(QStringLiteral("lbHistoryHint"));
+    lbHistoryHint->setEnabled(false);
+    lbHistoryHint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(lbHistoryHint);
     return strip;
 }
 
