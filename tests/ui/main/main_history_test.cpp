@@ -1,7 +1,5 @@
 #include "main_form_fixture.h"
 
-#include <QLabel>
-
 #include "app/date_texts.h"
 #include "app/gui/when_modal.h"
 
@@ -10,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QToolTip>
 
