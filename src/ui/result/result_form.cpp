@@ -5,6 +5,7 @@
 #include "app/gui/keyboard.h"
 #include "app/gui/window_geometry.h"
 #include "engine/search_thread.h"
+#include "platform/memory_release.h"
 #include "ui/components/virtual_string_tree.h"
 #include "ui/result/result_files_lock.h"
 #include "ui/result/result_texts.h"
@@ -43,6 +44,8 @@ TfmResult::~TfmResult() {
     // The tree reads the file list through the view, so both go before the list.
     delete pnClient;
     delete FView;
+    // Once the members are gone too: a large result leaves the process small again.
+    QTimer::singleShot(0, qApp, [] { ReleaseFreedMemory(); });
 }
 
 QList<TfmResult*> TfmResult::Windows() {
