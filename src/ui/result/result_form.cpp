@@ -45,7 +45,7 @@ TfmResult::~TfmResult() {
     delete pnClient;
     delete FView;
     // Once the members are gone too: a large result leaves the process small again.
-    QTimer::singleShot(0, qApp, [] { ReleaseFreedMemory(); });
+    if (qApp) QTimer::singleShot(0, qApp, [] { ReleaseFreedMemory(); });
 }
 
 QList<TfmResult*> TfmResult::Windows() {
