@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -378,6 +379,22 @@ TEST_F(ResultWindow, AfterARunTheFirstRowInSortOrderIsFocusedSelectedAndShown) {
     EXPECT_TRUE(tree->selectionModel()->isRowSelected(0, QModelIndex()));
     EXPECT_EQ(tree->selectionModel()->selectedRows().size(), 1);
     EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(first))) << "scrolled into view";
+}
+
+TEST_F(ResultWindow, CtrlCCopiesTheSelectedFilesAndWithoutSelectionNothing) {
+    TfmResult* window = Run(Criteria([](RSearchOptions& o) { o.WithSubDirs = false; }));
+    auto* tree = Child<TqimVirtualStringTree>(window, "vt");
+    tree->setFocus();
+    ASSERT_TRUE(tree->currentIndex().isValid());
+    tree->SetAlwaysSelectNode(false);
+    tree->clearSelection();
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    Key(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher")) << "the focused row is not copied";
+    tree->selectionModel()->select(tree->currentIndex(),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Key(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), FTree.Root() + QStringLiteral("/a.txt\r\n"));
 }
 
 TEST_F(ResultWindow, EscapeTwiceCancelsTheRunOnce) {

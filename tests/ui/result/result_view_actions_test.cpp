@@ -151,6 +151,22 @@ TEST_F(ResultActions, ModelStaysConsistentWhileFilesArriveSortAndFilterInEveryVi
     }
 }
 
+TEST_F(ResultActions, ShiftF10OpensTheRowMenuAsTheMenuKeyDoes) {
+    Window.show();
+    Restart();
+    Tree->show();
+    Tree->resize(900, 300);
+    Start(TViewType::vtList, SampleTree());
+    Focus("b.txt");
+    Tree->setFocus();
+    QTest::keyClick(Tree, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = Tree->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    EXPECT_NE(Entry(*menu, "Öffnen"), nullptr);
+    menu->close();
+}
+
 QMessageBox* ShownMessage() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
