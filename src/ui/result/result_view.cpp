@@ -166,7 +166,9 @@ void TResultView::AutoSizeColumns(bool aForce) {
             FTree->SetColumnWidth(column, columns[size_t(column)].Column.Width);
     const bool changed = FTree->AutoSizeIndex() != fill;
     FTree->SetAutoSizeIndex(fill);
-    if (aForce || changed) FTree->AutoFitColumns();
+    // Without rows there is nothing to fit to but the captions: the table's widths stay until rows
+    // are there (the end of a run fits them).
+    if ((aForce || changed) && FTree->Model()->rowCount() > 0) FTree->AutoFitColumns();
 }
 
 void TResultView::ColumnVisibilityChanged() {
