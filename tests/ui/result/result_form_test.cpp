@@ -381,6 +381,22 @@ TEST_F(ResultWindow, AfterARunTheFirstRowInSortOrderIsFocusedSelectedAndShown) {
     EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(first))) << "scrolled into view";
 }
 
+TEST_F(ResultWindow, ColumnsKeepTheTableWidthsDuringARunAndShowThePathWholeAfterIt) {
+    TfmResult* window = NewWindow();
+    window->Prepare(Criteria());
+    window->resize(1400, 700);
+    QCoreApplication::processEvents();
+    const QHeaderView* header = Child<TqimVirtualStringTree>(window, "vt")->header();
+    EXPECT_EQ(header->sectionSize(rsFile), 250);
+    EXPECT_EQ(header->sectionSize(rsFiletype), 140);
+    EXPECT_EQ(header->sectionSize(rsSize), 100);
+    window->RunSearch();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->IsSearchRunning(); }, Patience));
+    const QString longestPath = FTree.Root() + QStringLiteral("/sub");
+    EXPECT_GE(header->sectionSize(rsPath), header->fontMetrics().horizontalAdvance(longestPath))
+        << "the path is readable in a wide window";
+}
+
 TEST_F(ResultWindow, CtrlCCopiesTheSelectedFilesAndWithoutSelectionNothing) {
     TfmResult* window = Run(Criteria([](RSearchOptions& o) { o.WithSubDirs = false; }));
     auto* tree = Child<TqimVirtualStringTree>(window, "vt");
