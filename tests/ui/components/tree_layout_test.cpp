@@ -168,6 +168,35 @@ TEST(TreePainting, TextRunsOverEmptyNeighbourCellsOnlyWhenAsked) {
     EXPECT_EQ(tree.viewport()->grab(column2).toImage(), number) << "a cell with text stops the run";
 }
 
+TEST(TreePainting, AHitStaysVisibleOnASelectedRow) {
+    TqimVirtualStringTree tree;
+    auto rows = std::make_shared<std::vector<RRow>>(std::vector<RRow>{{-1, {"vorne treffer hinten"}}});
+    TestTree::Fill(tree, rows, 1);
+    tree.SetAutoResize(false);
+    tree.SetColumnWidth(0, 280);
+    tree.resize(300, 100);
+    tree.show();
+    const QModelIndex row = tree.Model()->IndexOf(0);
+    tree.selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // On a selected row the hit is marked in the colour of the selected text.
+    const QPalette palette = tree.palette();
+    const QList<QRgb> marks{palette.color(QPalette::Active, QPalette::HighlightedText).rgb(),
+                            palette.color(QPalette::Inactive, QPalette::HighlightedText).rgb()};
+    const auto markPixels = [&] {
+        const QImage shot = tree.viewport()->grab(tree.visualRect(row)).toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += marks.contains(shot.pixel(x, y) | 0xff000000u);
+        return count;
+    };
+    const int withoutHit = markPixels();
+    tree.DoFilter(QStringLiteral("treffer"));
+    ASSERT_TRUE(tree.selectionModel()->isSelected(tree.Model()->IndexOf(0)));
+    const int hitArea = tree.fontMetrics().horizontalAdvance(QStringLiteral("treffer")) * 8;
+    EXPECT_GT(markPixels(), withoutHit + hitArea);
+}
+
 TEST(TreeHints, OwnHintElseTheTextThatDoesNotFit) {
     TqimVirtualStringTree tree;
     auto rows = std::make_shared<std::vector<RRow>>(
