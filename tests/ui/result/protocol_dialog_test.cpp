@@ -258,6 +258,21 @@ TEST_F(ProtocolDialog, EnterAndEscapeCloseIt) {
     }
 }
 
+TEST_F(ProtocolDialog, TakesTheFocusAndShowsATypicalLineWhole) {
+    const QString problem =
+        QStringLiteral("Fehler beim Lesen der Datei \"/home/anna/Projekte/fyndra/daten/bericht_2023.txt\" "
+                       "(Permission denied)");
+    QPointer<TformDlgMemo> dialog =
+        ShowProtocol(TMsgDlgType::mtWarning, false, {QStringLiteral("Start."), problem}, FMain.get());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto* memo = Child<QPlainTextEdit>(dialog, "memo");
+    EXPECT_EQ(QApplication::focusWidget(), memo) << "Esc must reach the dialog, not the window below";
+    EXPECT_GE(memo->viewport()->width(), memo->fontMetrics().horizontalAdvance(problem));
+    dialog->close();
+    FlushDeletes();
+}
+
 TEST_F(ProtocolDialog, ModalReturnsOnlyWhenClosed) {
     bool wasModal = false;
     WhenModal<TformDlgMemo>([&](TformDlgMemo* dialog) {
