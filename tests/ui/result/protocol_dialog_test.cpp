@@ -4,6 +4,7 @@
 #include "engine/text_codec.h"
 #include "support/qt_printers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -259,9 +260,8 @@ TEST_F(ProtocolDialog, EnterAndEscapeCloseIt) {
 }
 
 TEST_F(ProtocolDialog, TakesTheFocusAndShowsATypicalLineWhole) {
-    const QString problem =
-        QStringLiteral("Fehler beim Lesen der Datei \"/home/anna/Projekte/fyndra/daten/bericht_2023.txt\" "
-                       "(Permission denied)");
+    const QString problem = QStringLiteral("Fehler beim Lesen der Datei \"/home/anna/daten/bericht.txt\" "
+                                           "(Permission denied)");
     QPointer<TformDlgMemo> dialog =
         ShowProtocol(TMsgDlgType::mtWarning, false, {QStringLiteral("Start."), problem}, FMain.get());
     ASSERT_TRUE(dialog);
