@@ -515,11 +515,11 @@ TEST_F(ResultWindow, ClosingDuringARunCancelsAndWaitsAndNothingReachesTheClosedW
 TEST_F(ResultWindow, TheNextWindowTakesTheSizeTheLastOneWasClosedWith) {
     TfmResult* first = NewWindow();
     first->Prepare(Criteria());
-    first->resize(900, 700);
+    first->resize(700, 450); // inside the test screen
     EXPECT_TRUE(first->close());
     TfmResult* second = NewWindow();
     second->Prepare(Criteria());
-    EXPECT_EQ(second->size(), QSize(900, 700));
+    EXPECT_EQ(second->size(), QSize(700, 450));
 }
 
 TEST_F(ResultWindow, RefusesToCloseWhileTheListIsFiltered) {
