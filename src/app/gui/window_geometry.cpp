@@ -30,7 +30,7 @@ QScreen* ScreenFor(const QRect& frame, const QWidget* window) {
 // so a title bar's height is assumed.
 QSize FrameExtra(const QWidget* window, const RFormGeometry& form) {
     const QSize extra = form.Bounds.size() - form.ClientSize;
-    if (!extra.isEmpty()) return extra;
+    if (extra != QSize(0, 0)) return extra;
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     return {0, titleBar};
 }
