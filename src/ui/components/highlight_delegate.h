@@ -1,5 +1,7 @@
 #pragma once
 // Marks the occurrences of the search text and of the filter text in the cells of a tree.
+#include <QColor>
+#include <QPalette>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <vector>
