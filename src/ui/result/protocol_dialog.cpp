@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int TopHeight = 42;
 constexpr int BottomHeight = 35;
+constexpr int MemoMargin = 10;
 
 QStyle::StandardPixmap PixmapOf(TMsgDlgType kind) {
     switch (kind) {
@@ -117,7 +119,7 @@ TformDlgMemo::TformDlgMemo(QWidget* owner) : QDialog(owner, Qt::Tool) {
     layout->setSpacing(0);
     layout->addWidget(pnTop);
     auto* middle = new QVBoxLayout;
-    middle->setContentsMargins(10, 10, 10, 10);
+    middle->setContentsMargins(MemoMargin, MemoMargin, MemoMargin, MemoMargin);
     middle->addWidget(memo);
     layout->addLayout(middle, 1);
     layout->addWidget(Panel1);
@@ -154,8 +156,10 @@ void TformDlgMemo::FitWidthToLines(const QStringList& lines) {
     int longest = 0;
     for (const QString& line : lines)
         longest = std::max(longest, metrics.horizontalAdvance(line));
-    const int chrome = width() - memo->viewport()->width() + memo->verticalScrollBar()->sizeHint().width() +
-                       2 * memo->frameWidth() + metrics.averageCharWidth();
+    // Before the first show nothing is laid out yet: the parts around the text are added up.
+    const int chrome = 2 * MemoMargin + 2 * memo->frameWidth() +
+                       memo->verticalScrollBar()->sizeHint().width() +
+                       int(2 * memo->document()->documentMargin()) + metrics.averageCharWidth();
     const QScreen* screen = this->screen();
     const int limit = screen ? screen->availableGeometry().width() * 9 / 10 : 1200;
     resize(std::clamp(longest + chrome, width(), std::max(width(), limit)), height());
