@@ -145,11 +145,6 @@ QWidget* TfmResult::CreateSummary() {
     pnTop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->setContentsMargins(10, 10, 10, 0);
     layout->setSpacing(5);
-    // The captions get their room from the font, so that none is cut, also at a large scale.
-    int captionWidth = CaptionWidth;
-    for (const RSummaryRowDef& def : SummaryRowDefs)
-        captionWidth = std::max(captionWidth, pnTop->fontMetrics().horizontalAdvance(Text(def.Caption)) +
-                                                  pnTop->fontMetrics().averageCharWidth());
     for (int r = 0; r < SummaryRowCount; ++r) {
         const RSummaryRowDef& def = SummaryRowDefs[r];
         QHBoxLayout* rowLayout = nullptr;
@@ -157,7 +152,8 @@ QWidget* TfmResult::CreateSummary() {
         row.Panel = NewPanel(pnTop, Text(def.Panel), rowLayout);
         row.Panel->setToolTip(Text(def.PanelHint));
         TqimElideLabel* caption = NewLabel(row.Panel, nullptr, Text(def.Caption));
-        caption->setFixedWidth(captionWidth);
+        caption->setObjectName(QLatin1String(def.Panel) + QStringLiteral("Caption"));
+        caption->setFixedWidth(CaptionWidth);
         caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row.Value = NewLabel(row.Panel, def.Value);
         rowLayout->addWidget(caption);
@@ -336,6 +332,16 @@ void TfmResult::FitSummaryRows() {
         FRows[rResult].Value->fontMetrics().size(Qt::TextSingleLine, QStringLiteral("Äg")).height();
     for (const RSummaryRow& row : FRows)
         row.Panel->setFixedHeight(lineHeight);
+    // The captions get their room from the font as it is now, so that none is cut, also at a large
+    // scale; the design width is the least.
+    const QFontMetrics metrics = FRows[rResult].Value->fontMetrics();
+    int captionWidth = CaptionWidth;
+    for (const RSummaryRowDef& def : SummaryRowDefs)
+        captionWidth =
+            std::max(captionWidth, metrics.horizontalAdvance(Text(def.Caption)) + metrics.averageCharWidth());
+    for (const RSummaryRowDef& def : SummaryRowDefs)
+        if (auto* caption = pnTop->findChild<QLabel*>(QLatin1String(def.Panel) + QStringLiteral("Caption")))
+            caption->setFixedWidth(captionWidth);
     pnTop->layout()->activate();
 }
 
