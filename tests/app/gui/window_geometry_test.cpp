@@ -1,5 +1,6 @@
 #include "app/gui/window_geometry.h"
 #include "settings/ini.h"
+#include "settings/settings_defs.h"
 #include "settings/ini_mem_file_provider.h"
 #include "support/qt_printers.h"
 
