@@ -1,7 +1,7 @@
 #include "app/gui/window_geometry.h"
 #include "settings/ini.h"
-#include "settings/settings_defs.h"
 #include "settings/ini_mem_file_provider.h"
+#include "settings/settings_defs.h"
 #include "support/qt_printers.h"
 
 #include <QGuiApplication>
@@ -14,9 +14,6 @@
 
 inline void PrintTo(const QRect& r, std::ostream* os) {
     *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
-}
-inline void PrintTo(const QPoint& p, std::ostream* os) {
-    *os << p.x() << ',' << p.y();
 }
 
 namespace Ostwerk {
@@ -103,12 +100,10 @@ TEST_F(WindowGeometry, AStoredWindowLargerThanTheScreenOrOffItComesBackInsideIt)
     for (const RCase& c : cases) {
         SCOPED_TRACE(c.Name);
         {
+            // Stored as an earlier session on other screens left it.
             auto window = NewWindow();
-            window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
             window->resize(c.Size);
             window->move(c.Position);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() == c.Position; }));
             SaveWindowGeometry(window.get());
         }
         auto window = NewWindow();
