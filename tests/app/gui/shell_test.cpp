@@ -53,10 +53,12 @@ TEST(Shell, ErrorTextByReturnCode) {
     };
     const std::vector<Case> cases{
         {0, QStringLiteral("The operating system is out of memory or resources.")},
-        {2, FileNotFound},
-        {3, PathNotFound},
+        {2, QStringLiteral("The specified file was not found.")},
+        {3, QStringLiteral("The specified path was not found.")},
         {11, QStringLiteral("The .exe file is invalid (non-Microsoft Win32® .exe or error in .exe image).")},
-        {31, NoAssociation},
+        {31,
+         QStringLiteral("There is no application associated with the given file name extension. This error "
+                        "will also be returned if you attempt to print a file that is not printable.")},
         {32, QStringLiteral("The specified dynamic-link library (DLL) was not found.")},
         {1, QStringLiteral("Undefined Execute Error.")},
         {4, QStringLiteral("Undefined Execute Error.")},
