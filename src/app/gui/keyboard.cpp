@@ -57,7 +57,8 @@ void InstallKeyTracker() {
 // is told of what is swallowed.
 class TKeyDiscarder : public QObject {
 public:
-    TKeyDiscarder(QObject* parent, QSet<int> held) : QObject(parent), FHeld(std::move(held)) {}
+    TKeyDiscarder(QObject* parent, QSet<int> held, bool queueWorkedOff)
+        : QObject(parent), FHeld(std::move(held)), FQueueWorkedOff(queueWorkedOff) {}
 
     void QueueWorkedOff() {
         FQueueWorkedOff = true;
@@ -106,7 +107,7 @@ private:
     }
 
     QSet<int> FHeld;
-    bool FQueueWorkedOff = false;
+    bool FQueueWorkedOff;
 };
 
 } // namespace
@@ -142,10 +143,16 @@ void DiscardQueuedKeys() {
     if (!app) return;
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease, QEvent::ShortcutOverride})
         QCoreApplication::removePostedEvents(nullptr, type);
-    auto* discarder = new TKeyDiscarder(app, Tracker ? Tracker->DownKeys() : QSet<int>());
+    auto* discarder = new TKeyDiscarder(app, Tracker ? Tracker->DownKeys() : QSet<int>(), false);
     app->installEventFilter(discarder);
     // A zero timer times out once the events waiting in the window system's queue are processed.
     QTimer::singleShot(0, discarder, [discarder] { discarder->QueueWorkedOff(); });
+}
+
+void DiscardHeldKeys() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !Tracker || Tracker->DownKeys().isEmpty()) return;
+    app->installEventFilter(new TKeyDiscarder(app, Tracker->DownKeys(), true));
 }
 
 } // namespace Ostwerk

@@ -112,7 +112,7 @@ TformDlgMemo::TformDlgMemo(QWidget* owner) : QDialog(owner, Qt::Tool) {
     connect(btnSaveAs, &QPushButton::clicked, this, &TformDlgMemo::btnSaveAsExecute);
     connect(btnClose, &QPushButton::clicked, this, &TformDlgMemo::btnCloseExecute);
     // The Enter or Esc that closed the dialog must not reach the window below when let go.
-    connect(this, &QDialog::finished, this, [] { DiscardQueuedKeys(); });
+    connect(this, &QDialog::finished, this, [] { DiscardHeldKeys(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

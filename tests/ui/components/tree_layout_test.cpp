@@ -176,6 +176,7 @@ TEST(TreePainting, AHitStaysVisibleOnASelectedRow) {
     tree.SetColumnWidth(0, 280);
     tree.resize(300, 100);
     tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     const auto select = [&] {
         tree.selectionModel()->select(tree.Model()->IndexOf(0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -196,6 +197,7 @@ TEST(TreePainting, AHitStaysVisibleOnASelectedRow) {
     const int withoutHit = markPixels();
     tree.DoFilter(QStringLiteral("treffer"));
     select();
+    QCoreApplication::processEvents();
     const int hitArea = tree.fontMetrics().horizontalAdvance(QStringLiteral("treffer")) * 8;
     EXPECT_GT(markPixels(), withoutHit + hitArea);
 }

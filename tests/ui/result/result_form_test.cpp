@@ -333,10 +333,12 @@ TEST_F(ResultWindow, CaptionsAreNeverCut) {
         QCoreApplication::processEvents();
         QList<QLabel*> captions{Child(window, "lbTasksCaption")};
         for (const char* panel : {"pnPathExcludeMasks", "pnDateInclude", "pnAttributesExclude"})
-            captions << Child<QWidget>(window, panel)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(0);
+            captions
+                << Child<QWidget>(window, panel)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(0);
         for (const QLabel* caption : captions) {
             ASSERT_NE(caption, nullptr);
-            EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+            EXPECT_GE(caption->contentsRect().width(),
+                      caption->fontMetrics().horizontalAdvance(caption->text()))
                 << caption->text().toStdString();
         }
         window->close();
@@ -406,8 +408,9 @@ TEST_F(ResultWindow, CtrlCCopiesTheSelectedFilesAndWithoutSelectionNothing) {
     tree->clearSelection();
     QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
     Key(window, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher")) << "the focused row is not copied";
-    tree->selectionModel()->select(tree->currentIndex(),
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"))
+        << "the focused row is not copied";
+    tree->selectionModel()->select(tree->Model()->index(0, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Key(window, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), FTree.Root() + QStringLiteral("/a.txt\r\n"));
