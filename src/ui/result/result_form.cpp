@@ -198,6 +198,9 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     AppendFiles(std::exchange(aResults.ResultList, {}));
     FResults = std::move(aResults);
     FFatalError = aFatalError;
+    // Hiding the cancel bar hands its focus on to the list, which then picks a row by itself: that
+    // is no choice of the user's.
+    FView->SetTracking(false);
     pnCancel->hide();
     ShowCounts(FResults);
     FRows[rFilesAllowed].Panel->setVisible(IsRowShown(rSearchExclude) || IsRowShown(rSearchInclude) ||
@@ -221,7 +224,6 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     FView->SetTrackingUserOnly(false);
     const QString focused = FView->LastFocusedFilename();
     const QStringList selected = FView->LastSelectedFilenames();
-    FView->SetTracking(false);
     SetPopupOnTop(false);
     vtSearchBox->setEnabled(false);
     {
