@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -34,6 +35,47 @@ QSize FrameExtra(const QWidget* window, const RFormGeometry& form) {
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     return {0, titleBar};
 }
+
+// Before the first show the window manager's frame can only be guessed; once it is drawn, the
+// window is fitted into its area again with the real frame, and the watch ends.
+class TFitWhenFramed : public QObject {
+public:
+    explicit TFitWhenFramed(QWidget* window) : QObject(window), FWindow(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != FWindow) return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // A window manager that draws no frame sends no later move: give up after a while.
+            QTimer::singleShot(2000, this, [this] { deleteLater(); });
+            Fit();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (FWindow->isVisible()) Fit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Fit() {
+        const QRect frame = FWindow->frameGeometry();
+        const QSize extra = frame.size() - FWindow->size();
+        const QScreen* screen = ScreenFor(frame, FWindow);
+        const QRect fitted = FitIntoArea(frame, screen ? screen->availableGeometry() : QRect());
+        if (fitted.size() != frame.size()) FWindow->resize(fitted.size() - extra);
+        if (fitted.topLeft() != frame.topLeft()) FWindow->move(fitted.topLeft());
+        if (extra != QSize(0, 0)) deleteLater(); // the real frame was known: done
+    }
+
+    QWidget* FWindow;
+};
 
 } // namespace
 
@@ -84,6 +126,7 @@ bool LoadWindowGeometry(QWidget* aWindow) {
     const QRect frame = FitIntoArea(wanted, screen ? screen->availableGeometry() : QRect());
     aWindow->resize(frame.size() - extra);
     PlaceFrame(aWindow, frame.topLeft());
+    if (!aWindow->isVisible()) new TFitWhenFramed(aWindow);
     aWindow->setWindowState(form.State == TWindowState::wsMaximized ? Qt::WindowMaximized
                                                                     : Qt::WindowNoState);
     return true;
