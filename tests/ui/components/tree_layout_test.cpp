@@ -176,7 +176,8 @@ TEST(TreePainting, AHitStaysVisibleOnASelectedRow) {
     tree.SetColumnWidth(0, 280);
     tree.resize(300, 100);
     tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tree));
     const auto select = [&] {
         tree.selectionModel()->select(tree.Model()->IndexOf(0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
