@@ -183,16 +183,16 @@ TEST(TreePainting, AHitStaysVisibleOnASelectedRow) {
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     };
     select();
-    // On a selected row the hit is marked in the colour of the selected text.
-    const QPalette palette = tree.palette();
-    const QList<QRgb> marks{palette.color(QPalette::Active, QPalette::HighlightedText).rgb(),
-                            palette.color(QPalette::Inactive, QPalette::HighlightedText).rgb()};
+    // On a selected row the hit is marked in the colour of the selected text: a light patch on the
+    // dark selection (the test's style draws light text on a dark selection).
+    ASSERT_LT(qGray(tree.palette().color(QPalette::Highlight).rgb()),
+              qGray(tree.palette().color(QPalette::HighlightedText).rgb()));
     const auto markPixels = [&] {
         const QImage shot = tree.viewport()->grab(tree.visualRect(tree.Model()->IndexOf(0))).toImage();
         int count = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
-                count += marks.contains(shot.pixel(x, y) | 0xff000000u);
+                count += qGray(shot.pixel(x, y)) > 200;
         return count;
     };
     const int withoutHit = markPixels();
