@@ -108,7 +108,6 @@ TEST_F(WindowGeometry, AStoredWindowLargerThanTheScreenOrOffItComesBackInsideIt)
         }
         auto window = NewWindow();
         ASSERT_TRUE(LoadWindowGeometry(window.get()));
-        fprintf(stderr, "DBG area %d,%d %dx%d before show %d,%d %dx%d\n", area.x(), area.y(), area.width(), area.height(), window->x(), window->y(), window->width(), window->height());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); });

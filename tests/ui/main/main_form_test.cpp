@@ -182,7 +182,8 @@ TEST_F(MainFormTest, ALabelAcceleratorFocusesItsRowAndTicksNothing) {
         QTest::keyClick(QApplication::focusWidget(), c.Key, Qt::AltModifier);
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
-        EXPECT_TRUE(focused == Child<QWidget>(c.Focused) || focused->parentWidget() == Child<QWidget>(c.Focused))
+        EXPECT_TRUE(focused == Child<QWidget>(c.Focused) ||
+                    focused->parentWidget() == Child<QWidget>(c.Focused))
             << focused->objectName().toStdString();
     }
     EXPECT_FALSE(Box("ckWithReplace")->isChecked()) << "replacement stays off";
