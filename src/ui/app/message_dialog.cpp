@@ -199,6 +199,7 @@ int MsgDlgEx(bool modal, const QString& text, const QString& caption, TMsgDlgTyp
 
     if (!modal) {
         box->setWindowModality(Qt::NonModal);
+        QObject::connect(box, &QDialog::finished, box, [] { DiscardHeldKeys(); });
         box->show();
         box->raise();
         box->activateWindow();

@@ -14,14 +14,42 @@ namespace Ostwerk {
 
 namespace {
 
-constexpr int ErrFileNotFound = 2;
-constexpr int ErrPathNotFound = 3;
-constexpr int ErrBadFormat = 11;
-constexpr int ErrNoAssociation = 31;
+// What failed, in the user's words; the return-code table describes another system's shell.
+QString Quoted(const QString& name) {
+    return QLatin1Char('"') + QDir::toNativeSeparators(name) + QLatin1Char('"');
+}
 
-RShellStart Failure(int code) {
+QString FileGoneText(const QString& name) {
+    return QStringLiteral("Die Datei %1 ist nicht (mehr) vorhanden.").arg(Quoted(name));
+}
+
+QString FolderGoneText(const QString& name) {
+    return QStringLiteral("Der Ordner %1 ist nicht (mehr) vorhanden.").arg(Quoted(name));
+}
+
+QString NoProgramText(const QString& name) {
+    return QStringLiteral("Für den Typ von %1 ist kein Programm eingerichtet, das sie öffnen kann.")
+        .arg(Quoted(name));
+}
+
+QString NoActionText(const QString& name, const QString& verb) {
+    return QStringLiteral("Für %1 gibt es die Aktion \"%2\" nicht; nur \"open\" wird unterstützt.")
+        .arg(Quoted(name), verb);
+}
+
+QString ProgramNotStartedText(const QString& program) {
+    return QStringLiteral("Das Programm %1 konnte nicht gestartet werden.").arg(Quoted(program));
+}
+
+QString NoFileManagerText(const QString& name) {
+    return QStringLiteral("Kein Dateimanager erreichbar, um %1 anzuzeigen.").arg(Quoted(name));
+}
+
+const QString NoFileNameText = QStringLiteral("Kein Dateiname angegeben!");
+
+RShellStart Failure(const QString& text) {
     RShellStart start;
-    start.ErrorText = ShellErrorText(code);
+    start.ErrorText = text;
     return start;
 }
 
@@ -41,7 +69,8 @@ RShellStart StartProgram(const QString& program, const QString& parameters) {
 }
 
 QString OpenWithDesktopText(const QUrl& url) {
-    return QDesktopServices::openUrl(url) ? QString() : ShellErrorText(ErrNoAssociation);
+    if (QDesktopServices::openUrl(url)) return {};
+    return url.isLocalFile() ? NoProgramText(url.toLocalFile()) : NoProgramText(url.toString());
 }
 
 } // namespace
@@ -87,8 +116,8 @@ QString ShellErrorText(int code) {
 RShellStart PlanShellExecute(const QString& file, const QString& parameters, const QString& verb) {
     // The desktop knows only how to open; other verbs have no program registered.
     if (!verb.isEmpty() && verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
-        return Failure(ErrNoAssociation);
-    if (file.isEmpty()) return Failure(ErrFileNotFound);
+        return Failure(NoActionText(file, verb));
+    if (file.isEmpty()) return Failure(NoFileNameText);
 
     const QFileInfo info(file);
     if (!info.exists()) {
@@ -102,7 +131,8 @@ RShellStart PlanShellExecute(const QString& file, const QString& parameters, con
             const QString program = QStandardPaths::findExecutable(file);
             if (!program.isEmpty()) return StartProgram(program, parameters);
         }
-        return Failure(QFileInfo::exists(info.absolutePath()) ? ErrFileNotFound : ErrPathNotFound);
+        return Failure(QFileInfo::exists(info.absolutePath()) ? FileGoneText(file)
+                                                              : FolderGoneText(info.absolutePath()));
     }
     if (info.isFile() && info.isExecutable() && !parameters.trimmed().isEmpty())
         return StartProgram(info.absoluteFilePath(), parameters);
@@ -118,13 +148,13 @@ QString ShellExecuteText(const QString& file, const QString& parameters, const Q
         return OpenWithDesktopText(start.Url);
     case RShellStart::TAction::StartProgram:
         return QProcess::startDetached(start.Program, start.Arguments) ? QString()
-                                                                       : ShellErrorText(ErrBadFormat);
+                                                                       : ProgramNotStartedText(start.Program);
     }
-    return ShellErrorText(1);
+    return {};
 }
 
 QString OpenFile(const QString& file, const QString& parameters) {
-    if (file.isEmpty()) return QStringLiteral("Kein Dateiname angegeben!");
+    if (file.isEmpty()) return NoFileNameText;
     return ShellExecuteText(file, parameters, QStringLiteral("open"));
 }
 
@@ -144,7 +174,7 @@ RFileManagerCall PlanShowInExplorer(const QString& path) {
     RFileManagerCall call;
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
-        call.ErrorText = ShellErrorText(ErrPathNotFound);
+        call.ErrorText = path.isEmpty() ? NoFileNameText : FileGoneText(path);
         return call;
     }
     const QString absolute = QDir::cleanPath(info.absoluteFilePath());
@@ -166,7 +196,8 @@ QString ShowInExplorer(const QString& path) {
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !bus.isConnected()) return OpenWithDesktopText(call.Fallback);
+    if (!app || !bus.isConnected())
+        return QDesktopServices::openUrl(call.Fallback) ? QString() : NoFileManagerText(path);
 
     QDBusMessage message = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),

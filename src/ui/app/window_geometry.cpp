@@ -4,7 +4,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace Ostwerk {
 
@@ -15,7 +20,73 @@ QScreen* ScreenOf(const QWidget* window) {
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
+// The screen a stored frame belongs on: the one under its centre, or the window's own when that
+// screen is gone.
+QScreen* ScreenFor(const QRect& frame, const QWidget* window) {
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    return screen ? screen : ScreenOf(window);
+}
+
+// The frame around the client area; before the first show the window manager has not drawn one yet,
+// so a title bar's height is assumed.
+QSize FrameExtra(const QWidget* window, const RFormGeometry& form) {
+    const QSize extra = form.Bounds.size() - form.ClientSize;
+    if (extra != QSize(0, 0)) return extra;
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {0, titleBar};
+}
+
+// Before the first show the window manager's frame can only be guessed; once it is drawn, the
+// window is fitted into its area again with the real frame, and the watch ends.
+class TFitWhenFramed : public QObject {
+public:
+    explicit TFitWhenFramed(QWidget* window) : QObject(window), FWindow(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != FWindow) return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // A window manager that draws no frame sends no later move: give up after a while.
+            QTimer::singleShot(2000, this, [this] { deleteLater(); });
+            Fit();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (FWindow->isVisible()) Fit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Fit() {
+        const QRect frame = FWindow->frameGeometry();
+        const QSize extra = frame.size() - FWindow->size();
+        const QScreen* screen = ScreenFor(frame, FWindow);
+        const QRect fitted = FitIntoArea(frame, screen ? screen->availableGeometry() : QRect());
+        if (fitted.size() != frame.size()) FWindow->resize(fitted.size() - extra);
+        if (fitted.topLeft() != frame.topLeft()) FWindow->move(fitted.topLeft());
+        if (extra != QSize(0, 0)) deleteLater(); // the real frame was known: done
+    }
+
+    QWidget* FWindow;
+};
+
 } // namespace
+
+QRect FitIntoArea(QRect frame, const QRect& area) {
+    if (!area.isValid()) return frame;
+    frame.setWidth(std::min(frame.width(), area.width()));
+    frame.setHeight(std::min(frame.height(), area.height()));
+    frame.moveLeft(std::clamp(frame.left(), area.left(), area.left() + area.width() - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), area.top(), area.top() + area.height() - frame.height()));
+    return frame;
+}
 
 RFormGeometry FormGeometryOf(const QWidget* aWindow) {
     RFormGeometry form;
@@ -48,12 +119,29 @@ RScreenAreas ScreenAreasOf(const QWidget* aWindow) {
 
 bool LoadWindowGeometry(QWidget* aWindow) {
     RFormGeometry form = FormGeometryOf(aWindow);
+    const QSize extra = FrameExtra(aWindow, form);
     if (!LoadFormSize(form, ScreenAreasOf(aWindow))) return false;
-    aWindow->resize(form.ClientSize);
-    aWindow->move(form.Bounds.topLeft()); // move places the frame
+    const QRect wanted(form.Bounds.topLeft(), form.ClientSize + extra);
+    const QScreen* screen = ScreenFor(wanted, aWindow);
+    const QRect frame = FitIntoArea(wanted, screen ? screen->availableGeometry() : QRect());
+    aWindow->resize(frame.size() - extra);
+    PlaceFrame(aWindow, frame.topLeft());
+    if (!aWindow->isVisible()) new TFitWhenFramed(aWindow);
     aWindow->setWindowState(form.State == TWindowState::wsMaximized ? Qt::WindowMaximized
                                                                     : Qt::WindowNoState);
     return true;
+}
+
+void PlaceFrame(QWidget* aWindow, const QPoint& aFramePos) {
+    // A window that has its native window but is not shown yet knows no frame: a plain move would
+    // put the client area where the frame belongs, and each save and restore would creep by the
+    // frame's size. Its native window places the frame itself.
+    QWindow* native = aWindow->windowHandle();
+    if (native && !aWindow->isVisible() && aWindow->testAttribute(Qt::WA_WState_Created)) {
+        native->setFramePosition(aFramePos);
+        return;
+    }
+    aWindow->move(aFramePos); // frame known, or the window not created yet: move places the frame
 }
 
 void SaveWindowGeometry(const QWidget* aWindow, bool withPosition) {

@@ -2,6 +2,8 @@
 // A window's stored size, position and state: taken from a widget into the settings and back.
 #include "settings/form_geometry.h"
 
+class QPoint;
+class QRect;
 class QWidget;
 
 namespace Ostwerk {
@@ -11,8 +13,14 @@ RFormGeometry FormGeometryOf(const QWidget* aWindow);
 // The virtual desktop, the window's monitor and that monitor's work area.
 RScreenAreas ScreenAreasOf(const QWidget* aWindow);
 
-// Applies the stored geometry when there is one; a window stored minimized comes back normal.
+// The frame moved and, when larger, shrunk so that it lies inside the area.
+QRect FitIntoArea(QRect frame, const QRect& area);
+
+// Applies the stored geometry when there is one, inside the available area of a screen that exists
+// now; a window stored minimized comes back normal.
 bool LoadWindowGeometry(QWidget* aWindow);
+// Puts the window's frame (not its client area) at the point, before and after the first show.
+void PlaceFrame(QWidget* aWindow, const QPoint& aFramePos);
 void SaveWindowGeometry(const QWidget* aWindow, bool withPosition = true);
 
 } // namespace Ostwerk

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -28,6 +29,8 @@ TqimCheckedComboBox::TqimCheckedComboBox(QWidget* parent) : QComboBox(parent) {
     setCurrentIndex(-1);
     view()->viewport()->installEventFilter(this);
     view()->installEventFilter(this);
+    // A little air between the entries, so that their check boxes do not touch.
+    if (auto* list = qobject_cast<QListView*>(view())) list->setSpacing(1);
 
     FListMenu = new QMenu(view());
     FListMenu->setObjectName(QStringLiteral("ListBoxPopupMenu"));

@@ -28,6 +28,13 @@ std::vector<RHighlightRange> HighlightRanges(const QString& cellText, const QStr
     return ranges;
 }
 
+RHitColors HitColors(const QPalette& palette, bool selectedRow) {
+    // On a selected row the selection colour is all around; the hit turns the colours round there.
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor highlightedText = palette.color(QPalette::HighlightedText);
+    return selectedRow ? RHitColors{highlightedText, highlight} : RHitColors{highlight, highlightedText};
+}
+
 THighlightDelegate::THighlightDelegate(TPatternsFunc patterns, QObject* parent)
     : QStyledItemDelegate(parent), FPatterns(std::move(patterns)) {}
 
@@ -114,13 +121,13 @@ void THighlightDelegate::PaintHighlights(QPainter* painter, const QStyleOptionVi
     painter->save();
     painter->setClipRect(textRect);
     painter->setFont(opt.font);
-    const QPalette& palette = opt.palette;
+    const RHitColors colors = HitColors(opt.palette, opt.state.testFlag(QStyle::State_Selected));
     for (const RHighlightRange& range : ranges) {
         const QString part = text.mid(range.Start, range.Length);
         const int x0 = left + fm.horizontalAdvance(text.left(range.Start));
         const QRect mark(x0, option.rect.top() + 3, fm.horizontalAdvance(part), option.rect.height() - 6);
-        painter->fillRect(mark, palette.color(QPalette::Highlight));
-        painter->setPen(palette.color(QPalette::HighlightedText));
+        painter->fillRect(mark, colors.Fill);
+        painter->setPen(colors.Text);
         painter->drawText(QRect(x0, textRect.top(), mark.width() + 1, textRect.height()),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
     }

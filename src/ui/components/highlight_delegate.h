@@ -1,5 +1,7 @@
 #pragma once
 // Marks the occurrences of the search text and of the filter text in the cells of a tree.
+#include <QColor>
+#include <QPalette>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <vector>
@@ -16,6 +18,14 @@ struct RHighlightRange {
 // filter text, ignoring letter case; an empty pattern marks nothing.
 std::vector<RHighlightRange> HighlightRanges(const QString& cellText, const QString& searchText,
                                              const QString& filterText);
+
+// The marking of a hit: the selection's colours, turned round on a selected row so that the hit
+// stands out there too.
+struct RHitColors {
+    QColor Fill;
+    QColor Text;
+};
+RHitColors HitColors(const QPalette& palette, bool selectedRow);
 
 class THighlightDelegate : public QStyledItemDelegate {
     Q_OBJECT

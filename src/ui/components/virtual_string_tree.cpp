@@ -2,8 +2,10 @@
 
 #include "ui/app/keyboard.h"
 #include "ui/components/highlight_delegate.h"
+#include "ui/components/tree_header_view.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -49,6 +51,7 @@ TqimVirtualStringTree::TqimVirtualStringTree(QWidget* parent)
     setAutoScroll(true);
     setExpandsOnDoubleClick(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHeader(new TqimHeaderView(this));
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);
     header()->setSortIndicatorShown(true);
@@ -420,6 +423,17 @@ void TqimVirtualStringTree::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Copying is the window's business (it copies the selected files, or nothing); the view's own
+    // copy would put the focused row's text on the clipboard.
+    if (event->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return;
+    }
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        OpenKeyboardContextMenu();
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 
@@ -481,6 +495,14 @@ void TqimVirtualStringTree::keyReleaseEvent(QKeyEvent* event) {
     }
     if (OnKeyUp) OnKeyUp(this, event);
     QTreeView::keyReleaseEvent(event);
+}
+
+void TqimVirtualStringTree::OpenKeyboardContextMenu() {
+    // As the Menu key does: at the focused row, or at the top-left corner without one.
+    const QRect row = visualRect(currentIndex());
+    const QPoint pos = viewport()->mapTo(this, row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, pos, mapToGlobal(pos));
+    QCoreApplication::sendEvent(this, &menuEvent);
 }
 
 void TqimVirtualStringTree::mousePressEvent(QMouseEvent* event) {

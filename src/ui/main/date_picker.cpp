@@ -38,6 +38,8 @@ TqimDatePicker::TqimDatePicker(QWidget* parent) : QWidget(parent) {
     FDateEdit->setCalendarPopup(true);
     FDateEdit->calendarWidget()->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     FDateEdit->setDate(NullDate());
+    // Room for the longest date of the format in this font: a cut year reads as another date.
+    FDateEdit->setMinimumWidth(FDateEdit->sizeHint().width());
     layout->addWidget(FDateEdit, 1);
     setFocusProxy(FCheckBox);
     connect(FCheckBox, &QCheckBox::toggled, this, [this] {

@@ -1,6 +1,7 @@
 #include "ui/main/main_form.h"
 
 #include "app/app_title.h"
+#include "app/home_path.h"
 #include "base/cmd_line_list.h"
 #include "base/errors.h"
 #include "platform/debugger.h"
@@ -31,6 +32,8 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QTimer>
+
+#include <functional>
 
 namespace Ostwerk {
 
@@ -110,6 +113,10 @@ void TfmMain::ConnectHandlers() {
         connect(picker, &TqimDatePicker::Changed, this, [this, picker] {
             if (!FHandlersDetached) dpDateChange(picker);
         });
+    for (QComboBox* size : {cbMinSizeInclude, cbMaxSizeInclude, cbMinSizeExclude, cbMaxSizeExclude})
+        connect(size, &QComboBox::currentIndexChanged, this, [this] {
+            if (!FHandlersDetached) cbChange();
+        });
     connect(bnSelectPath, &QPushButton::clicked, this, &TfmMain::bnSelectPathClick);
     connect(bnStart, &QPushButton::clicked, this, &TfmMain::bnStartClick);
 
@@ -180,25 +187,54 @@ void TfmMain::cbChange() {
 }
 
 bool TfmMain::CheckInput() {
+    // Each check runs only when the ones before it passed: a folder is looked for only in a valid
+    // list, and a mask is compiled only when it holds no forbidden character.
+    using TCheck = std::function<QString()>;
     struct RRule {
         QWidget* Control;
-        bool Valid;
-        const QString& Message;
+        TCheck Error; // empty: passed
     };
+    const auto fixed = [](bool valid, const QString& message) { return valid ? QString() : message; };
     const QString paths = cbPaths->Text();
     const RRule rules[]{
-        {cbPaths, !SplitList(paths).isEmpty(), EmptyPathText},
-        {cbPaths, IsValidPathList(paths), InvalidPathText},
-        {cbPathIncludeMask, !cbPathIncludeMask->Text().isEmpty(), EmptyIncludeMaskText},
-        {cbPathIncludeMask, IsValidMaskList(cbPathIncludeMask->Text()), InvalidPathMaskText},
-        {cbPathExcludeMask, IsValidMaskList(cbPathExcludeMask->Text()), InvalidPathMaskText},
-        {cbFileIncludeMask, !cbFileIncludeMask->Text().isEmpty(), EmptyIncludeMaskText},
-        {cbFileIncludeMask, IsValidMaskList(cbFileIncludeMask->Text()), InvalidFileMaskText},
-        {cbFileExcludeMask, IsValidMaskList(cbFileExcludeMask->Text()), InvalidFileMaskText},
+        {cbPaths, [&] { return fixed(!SplitList(paths).isEmpty(), EmptyPathText); }},
+        {cbPaths, [&] { return fixed(IsValidPathList(paths), InvalidPathText); }},
+        {cbPaths,
+         [&] {
+             const QString missing = MissingStartFolder(paths);
+             return missing.isEmpty() ? QString() : MissingFolderText(missing);
+         }},
+        {cbPathIncludeMask,
+         [&] { return fixed(!cbPathIncludeMask->Text().isEmpty(), EmptyIncludeMaskText); }},
+        {cbPathIncludeMask,
+         [&] { return fixed(IsValidMaskList(cbPathIncludeMask->Text()), InvalidPathMaskText); }},
+        {cbPathIncludeMask, [&] { return PathMaskError(cbPathIncludeMask->Text()); }},
+        {cbPathExcludeMask,
+         [&] { return fixed(IsValidMaskList(cbPathExcludeMask->Text()), InvalidPathMaskText); }},
+        {cbPathExcludeMask, [&] { return PathMaskError(cbPathExcludeMask->Text()); }},
+        {cbFileIncludeMask,
+         [&] { return fixed(!cbFileIncludeMask->Text().isEmpty(), EmptyIncludeMaskText); }},
+        {cbFileIncludeMask,
+         [&] { return fixed(IsValidMaskList(cbFileIncludeMask->Text()), InvalidFileMaskText); }},
+        {cbFileIncludeMask, [&] { return FileMaskError(cbFileIncludeMask->Text()); }},
+        {cbFileExcludeMask,
+         [&] { return fixed(IsValidMaskList(cbFileExcludeMask->Text()), InvalidFileMaskText); }},
+        {cbFileExcludeMask, [&] { return FileMaskError(cbFileExcludeMask->Text()); }},
+        {cbMinSizeInclude,
+         [&] {
+             return fixed(!IsSizeRangeEmpty(SelectedSize(cbMinSizeInclude), SelectedSize(cbMaxSizeInclude)),
+                          MinAboveMaxText);
+         }},
+        {cbMinSizeExclude,
+         [&] {
+             return fixed(!IsSizeRangeEmpty(SelectedSize(cbMinSizeExclude), SelectedSize(cbMaxSizeExclude)),
+                          MinAboveMaxText);
+         }},
     };
     for (const RRule& rule : rules) {
-        if (rule.Valid) continue;
-        ShowErrorBalloon(rule.Control, rule.Message);
+        const QString error = rule.Error();
+        if (error.isEmpty()) continue;
+        ShowErrorBalloon(rule.Control, error);
         bnStart->setEnabled(false);
         return false;
     }
@@ -329,6 +365,8 @@ void TfmMain::bnStartClick() {
                  {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbAbort}, TMsgDlgBtn::mbYes, this, {},
                  WindowHelpContext) != mrYes)
         return;
+    // The history keeps the "~" as typed; the search needs the folder.
+    options.SearchOptions.Paths = ExpandHomeInPathList(options.SearchOptions.Paths);
     auto* result = new TfmResult();
     result->Start(options);
 }

@@ -134,6 +134,7 @@ private:
     QPoint FListPopupPoint;
 
     QSlider* tbHistory = nullptr;
+    QLabel* lbHistoryHint = nullptr; // in place of the slider while it has nothing to offer
     QWidget* pnMain = nullptr;
     TqimCheckedComboBox* cbPaths = nullptr;
     QPushButton* bnSelectPath = nullptr;

@@ -8,6 +8,8 @@
 #include "ui/main/date_picker.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,8 +69,26 @@ QComboBox* SizeList(QWidget* parent, const char* name, const QString& hint, cons
     auto* list = Named(new QComboBox(parent), name, hint);
     list->addItems(SizeListLabels(noLimitText));
     list->setMaxVisibleItems(int(SizeListLabels(noLimitText).size()));
+    // Leading blanks cannot line the numbers up in a proportional font: the entries stand right.
+    for (int i = 0; i < list->count(); ++i)
+        list->setItemData(i, QVariant(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
     return list;
 }
+
+// A row label whose accelerator only moves the focus to the row's first control. A plain label
+// would click a check box it belongs to, and switching the replacement on must never happen by a
+// stray Alt+E.
+class TRowLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::Shortcut || !buddy()) return QLabel::event(event);
+        if (buddy()->isVisible() && buddy()->isEnabled()) buddy()->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+};
 
 QWidget* Pair(QWidget* first, QWidget* second, int firstStretch = 1, int secondStretch = 1) {
     auto* cell = new QWidget(first->parentWidget());
@@ -79,6 +99,13 @@ QWidget* Pair(QWidget* first, QWidget* second, int firstStretch = 1, int secondS
     second->setParent(cell);
     layout->addWidget(first, firstStretch);
     layout->addWidget(second, secondStretch);
+    return cell;
+}
+
+// The grid's columns share the width whatever their cells ask for; a cell of dates or sizes still
+// keeps the room its texts need, so the columns and the window grow with the font.
+QWidget* AtLeastItsContents(QWidget* cell) {
+    cell->setMinimumWidth(cell->minimumSizeHint().width());
     return cell;
 }
 
@@ -103,6 +130,13 @@ QWidget* TfmMain::BuildHistoryStrip() {
                       QStringLiteral("Wiederverwendbare Such-Historie"));
     tbHistory->setTickPosition(QSlider::NoTicks);
     layout->addWidget(tbHistory);
+    // Until two searches are stored the slider has nothing to choose from; the strip says why it
+    // is empty.
+    lbHistoryHint = new QLabel(QStringLiteral("Such-Historie: ab der zweiten Suche hier wählbar"), strip);
+    lbHistoryHint->setObjectName(QStringLiteral("lbHistoryHint"));
+    lbHistoryHint->setEnabled(false);
+    lbHistoryHint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(lbHistoryHint);
     return strip;
 }
 
@@ -119,7 +153,7 @@ QWidget* TfmMain::BuildCriteriaPanel() {
     }
 
     auto addLabel = [&](int row, const char* text, const QString& hint, QWidget* buddy) {
-        auto* label = new QLabel(QString::fromUtf8(text), pnMain);
+        auto* label = new TRowLabel(QString::fromUtf8(text), pnMain);
         label->setToolTip(hint);
         label->setBuddy(buddy);
         label->setFixedHeight(RowHeight);
@@ -211,7 +245,8 @@ QWidget* TfmMain::BuildCriteriaPanel() {
                                   QStringLiteral("<keine>"));
     // A label's accelerator needs a control to go to: the row's first one.
     addLabel(5, "&Zeiträume", QStringLiteral("Datum der letzten Änderung"), dpDateStartInclude);
-    addCells(5, Pair(dpDateStartInclude, dpDateEndInclude), Pair(dpDateStartExclude, dpDateEndExclude));
+    addCells(5, AtLeastItsContents(Pair(dpDateStartInclude, dpDateEndInclude)),
+             AtLeastItsContents(Pair(dpDateStartExclude, dpDateEndExclude)));
 
     cbMinSizeInclude = SizeList(pnMain, "cbMinSizeInclude", QStringLiteral("einzuschließende Mindextgröße"),
                                 QStringLiteral("<alle>"));
@@ -222,7 +257,8 @@ QWidget* TfmMain::BuildCriteriaPanel() {
     cbMaxSizeExclude = SizeList(pnMain, "cbMaxSizeExclude", QStringLiteral("auszuschließende Maximalgröße"),
                                 QStringLiteral("<keine>"));
     addLabel(6, "&Größen", QStringLiteral("Dateigröße"), cbMinSizeInclude);
-    addCells(6, Pair(cbMinSizeInclude, cbMaxSizeInclude), Pair(cbMinSizeExclude, cbMaxSizeExclude));
+    addCells(6, AtLeastItsContents(Pair(cbMinSizeInclude, cbMaxSizeInclude)),
+             AtLeastItsContents(Pair(cbMinSizeExclude, cbMaxSizeExclude)));
 
     cbSearchInclude = TextCombo(pnMain, "cbSearchInclude", QStringLiteral("einzuschließende Text-Funde"));
     cbSearchExclude = TextCombo(pnMain, "cbSearchExclude", QStringLiteral("auszuschließende Text-Funde"));
@@ -237,7 +273,7 @@ QWidget* TfmMain::BuildCriteriaPanel() {
     ckCaseSensitiveExclude =
         CheckBox(pnMain, "ckCaseSensitiveExclude", QStringLiteral("Groß-/&Klein"), caseHint);
     ckWholeWordExclude = CheckBox(pnMain, "ckWholeWordExclude", QStringLiteral("&Wortweise"), wordHint);
-    auto* optionsLabel = new QLabel(QStringLiteral("&Optionen"), pnMain);
+    auto* optionsLabel = new TRowLabel(QStringLiteral("&Optionen"), pnMain);
     optionsLabel->setBuddy(ckCaseSensitiveInclude);
     grid->addWidget(optionsLabel, 8, 0);
     addCells(8, Pair(ckCaseSensitiveInclude, ckWholeWordInclude),
@@ -245,6 +281,12 @@ QWidget* TfmMain::BuildCriteriaPanel() {
 
     ckWithReplace = CheckBox(pnMain, "ckWithReplace", QString(), QStringLiteral("mit Text-Ersetzung?"));
     cbReplace = TextCombo(pnMain, "cbReplace", QStringLiteral("Ersatztext für den einschließenden Suchtext"));
+    // The earlier texts that begin with what is typed drop down while typing; the typed text stays
+    // as it is until one of them is chosen.
+    auto* dropDown = new QCompleter(cbReplace->model(), cbReplace);
+    dropDown->setCompletionMode(QCompleter::PopupCompletion);
+    dropDown->setCaseSensitivity(Qt::CaseInsensitive);
+    cbReplace->setCompleter(dropDown);
     addLabel(9, "&Ersetzung", QStringLiteral("Ersetzung des einzuschließenden Suchtextes"), ckWithReplace);
     addCells(9, Pair(ckWithReplace, cbReplace, 0, 1), nullptr);
 

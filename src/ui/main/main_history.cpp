@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QSlider>
 #include <QStyleOptionSlider>
@@ -173,6 +174,7 @@ void TfmMain::UpdateHistorySlider() {
     tbHistory->setMaximum(count);
     tbHistory->setValue(count);
     tbHistory->setVisible(count > 1);
+    lbHistoryHint->setVisible(count <= 1);
 }
 
 quint8 TfmMain::HistoryEntryAt(int aPosition) const {

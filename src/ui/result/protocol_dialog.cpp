@@ -6,6 +6,7 @@
 #include "platform/file_utils.h"
 #include "platform/safe_file_writer.h"
 #include "ui/app/file_dialogs.h"
+#include "ui/app/keyboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int TopHeight = 42;
 constexpr int BottomHeight = 35;
+constexpr int MemoMargin = 10;
 
 QStyle::StandardPixmap PixmapOf(TMsgDlgType kind) {
     switch (kind) {
@@ -108,13 +111,15 @@ TformDlgMemo::TformDlgMemo(QWidget* owner) : QDialog(owner, Qt::Tool) {
     bottom->addWidget(btnClose);
     connect(btnSaveAs, &QPushButton::clicked, this, &TformDlgMemo::btnSaveAsExecute);
     connect(btnClose, &QPushButton::clicked, this, &TformDlgMemo::btnCloseExecute);
+    // The Enter or Esc that closed the dialog must not reach the window below when let go.
+    connect(this, &QDialog::finished, this, [] { DiscardHeldKeys(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(pnTop);
     auto* middle = new QVBoxLayout;
-    middle->setContentsMargins(10, 10, 10, 10);
+    middle->setContentsMargins(MemoMargin, MemoMargin, MemoMargin, MemoMargin);
     middle->addWidget(memo);
     layout->addLayout(middle, 1);
     layout->addWidget(Panel1);
@@ -137,6 +142,7 @@ void TformDlgMemo::Setup(TMsgDlgType iconKind, const QString& caption, const QSt
         FDefaultFileExt = defaultFileExt;
         btnSaveAs->setVisible(FDefaultFilename != QStringLiteral("-"));
         if (fixedFont) memo->setFont(MemoFixedFont(QFontDatabase::families()));
+        FitWidthToLines(lines);
     } else {
         memo->hide();
         btnSaveAs->hide();
@@ -144,8 +150,30 @@ void TformDlgMemo::Setup(TMsgDlgType iconKind, const QString& caption, const QSt
     }
 }
 
+void TformDlgMemo::FitWidthToLines(const QStringList& lines) {
+    // Wide enough for the longest line, up to most of the screen; longer lines scroll.
+    const QFontMetrics metrics(memo->font());
+    int longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    // Before the first show nothing is laid out yet: the parts around the text are added up.
+    const int chrome = 2 * MemoMargin + 2 * memo->frameWidth() +
+                       memo->verticalScrollBar()->sizeHint().width() +
+                       int(2 * memo->document()->documentMargin()) + metrics.averageCharWidth();
+    const QScreen* screen = this->screen();
+    const int limit = screen ? screen->availableGeometry().width() * 9 / 10 : 1200;
+    resize(std::clamp(longest + chrome, width(), std::max(width(), limit)), height());
+}
+
 QStringList TformDlgMemo::Lines() const {
     return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+void TformDlgMemo::TakeFocus() {
+    if (memo->isVisibleTo(this))
+        memo->setFocus();
+    else
+        btnClose->setFocus();
 }
 
 void TformDlgMemo::ScrollToEnd() {
@@ -206,6 +234,11 @@ QPointer<TformDlgMemo> ShowMemoDialog(TMsgDlgType iconKind, const QString& capti
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog->show();
     dialog->ScrollToEnd();
+    // A tool window is not always given the focus; Esc must close the dialog, not act on the window
+    // that opened it.
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->TakeFocus();
     return dialog;
 }
 
@@ -244,7 +277,8 @@ QString ProtocolFileName(const QString& folder, const QDate& date) {
 }
 
 TMsgDlgType ProtocolIconKind(qint64 countDirectoriesError, qint64 countFilesError,
-                             qint64 countFilesContentError) {
+                             qint64 countFilesContentError, bool endedByError) {
+    if (endedByError) return TMsgDlgType::mtError;
     return countDirectoriesError + countFilesError + countFilesContentError > 0 ? TMsgDlgType::mtWarning
                                                                                 : TMsgDlgType::mtInformation;
 }

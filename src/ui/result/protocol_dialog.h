@@ -29,6 +29,8 @@ public:
     // The memo's lines, as they are saved.
     QStringList Lines() const;
     void ScrollToEnd();
+    // The memo, or the close button when there is no memo.
+    void TakeFocus();
     void btnSaveAsExecute();
     void btnCloseExecute() { close(); }
 
@@ -37,6 +39,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    void FitWidthToLines(const QStringList& lines);
+
     QLabel* imIcon = nullptr;
     QLabel* lText = nullptr;
     QPlainTextEdit* memo = nullptr;
@@ -64,10 +68,10 @@ void SaveMemoLines(const QString& fileName, const QStringList& lines, const TTex
 // The protocol of one search in the result window.
 // "2023_07_03 Fyndra.log" in the given folder.
 QString ProtocolFileName(const QString& folder, const QDate& date);
-// Warning when a directory, a file or a file's content could not be read (the error counters of
-// the search's results), else information.
+// Error when the search ended by an error; warning when a directory, a file or a file's content
+// could not be read (the error counters of the search's results); else information.
 TMsgDlgType ProtocolIconKind(qint64 countDirectoriesError, qint64 countFilesError,
-                             qint64 countFilesContentError);
+                             qint64 countFilesContentError, bool endedByError = false);
 QString ProtocolText(bool withReplace);
 // Opens a new non-modal protocol dialog each time, proposing today's log file on the desktop.
 QPointer<TformDlgMemo> ShowProtocol(TMsgDlgType iconKind, bool withReplace, const QStringList& log,

@@ -2,6 +2,7 @@
 #include "ui/result/result_form.h"
 
 #include "engine/search_thread.h"
+#include "platform/memory_release.h"
 #include "ui/app/error_report.h"
 #include "ui/app/keyboard.h"
 #include "ui/app/window_geometry.h"
@@ -43,6 +44,8 @@ TfmResult::~TfmResult() {
     // The tree reads the file list through the view, so both go before the list.
     delete pnClient;
     delete FView;
+    // Once the members are gone too: a large result leaves the process small again.
+    if (qApp) QTimer::singleShot(0, qApp, [] { ReleaseFreedMemory(); });
 }
 
 QList<TfmResult*> TfmResult::Windows() {
@@ -71,6 +74,8 @@ void TfmResult::Prepare(const RGrepOptions& aGrepOptions) {
         FView->ApplyColumnVisibility();
         FColumnsCreated = true;
     }
+    // Before the show: the window manager then places the frame where it was stored.
+    LoadGeometryOnce();
     show();
     FitSummaryRows();
     QCoreApplication::processEvents();
@@ -104,9 +109,11 @@ void TfmResult::RunSearch() {
         FFiles.Clear();
         bnCancel->setFocus();
     }
+    FView->SetTrackingUserOnly(true);
     QCoreApplication::processEvents();
     if (!self || FClosing) return;
     FillProtocolHeader();
+    FFatalError.clear();
     // The handlers run on the window thread; a window closed or a run replaced in between ignores them.
     const quint64 run = ++FRunId;
     SearchThread = new TSearchThread(
@@ -190,6 +197,10 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     // A search ended by an error sends no last snapshot: its files arrive here.
     AppendFiles(std::exchange(aResults.ResultList, {}));
     FResults = std::move(aResults);
+    FFatalError = aFatalError;
+    // Hiding the cancel bar hands its focus on to the list, which then picks a row by itself: that
+    // is no choice of the user's.
+    FView->SetTracking(false);
     pnCancel->hide();
     ShowCounts(FResults);
     FRows[rFilesAllowed].Panel->setVisible(IsRowShown(rSearchExclude) || IsRowShown(rSearchInclude) ||
@@ -208,10 +219,11 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     FLog << ProtocolEnd(aProblems, aFatalError, FResults.isCanceled, FResults.CountMilliseconds);
     vt->SetEmptyListMessage(FResults.isCanceled ? QStringLiteral("< abgebrochen >")
                                                 : QStringLiteral("< keine Dateien gefunden >"));
-    // The focus and selection last seen, also during the run, come back after the rebuild.
+    // The focus and selection last seen, also what the user chose during the run, come back after
+    // the rebuild; without any the first row is focused.
+    FView->SetTrackingUserOnly(false);
     const QString focused = FView->LastFocusedFilename();
     const QStringList selected = FView->LastSelectedFilenames();
-    FView->SetTracking(false);
     SetPopupOnTop(false);
     vtSearchBox->setEnabled(false);
     {
@@ -235,6 +247,10 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
 
 void TfmResult::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    LoadGeometryOnce();
+}
+
+void TfmResult::LoadGeometryOnce() {
     if (FGeometryLoaded) return;
     FGeometryLoaded = true;
     LoadWindowGeometry(this);

@@ -102,6 +102,7 @@ private:
     void SetLabel(QLabel* aLabel, const QString& aText);
     void ShowCounts(const RResults& aResults);
 
+    void LoadGeometryOnce();
     // A run and its end.
     void FillProtocolHeader();
     bool CancelAndWait(bool aUntilTerminated);
@@ -128,6 +129,7 @@ private:
     TFilesList FFiles;
     QStringList FLog;
     RResults FResults;
+    QString FFatalError; // the error that ended the last run
     TResultView* FView = nullptr;
 
     // Each run gets its own number, so that a late call of an earlier run is recognised.

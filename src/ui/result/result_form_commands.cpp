@@ -91,7 +91,7 @@ void TfmResult::UpdateExportOptionChecks() {
 
 void TfmResult::ShowProtocol() {
     Ostwerk::ShowProtocol(ProtocolIconKind(FResults.CountDirectoriesError, FResults.CountFilesError,
-                                           FResults.CountFilesContentError),
+                                           FResults.CountFilesContentError, !FFatalError.isEmpty()),
                           FGrepOptions.SearchOptions.WithReplace, FLog, parentWidget());
 }
 

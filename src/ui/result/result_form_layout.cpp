@@ -12,8 +12,11 @@
 
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace Ostwerk {
 
@@ -149,6 +152,7 @@ QWidget* TfmResult::CreateSummary() {
         row.Panel = NewPanel(pnTop, Text(def.Panel), rowLayout);
         row.Panel->setToolTip(Text(def.PanelHint));
         TqimElideLabel* caption = NewLabel(row.Panel, nullptr, Text(def.Caption));
+        caption->setObjectName(QLatin1String(def.Panel) + QStringLiteral("Caption"));
         caption->setFixedWidth(CaptionWidth);
         caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row.Value = NewLabel(row.Panel, def.Value);
@@ -188,7 +192,11 @@ QWidget* TfmResult::CreateClient() {
     pnTasks = NewPanel(pnCancel, QStringLiteral("pnTasks"), tasksLayout);
     pnTasks->setFixedWidth(190);
     pnTasks->setToolTip(QStringLiteral("Anzahl und Gesamtzahl parallel laufender Arbeitsprozesse"));
-    tasksLayout->addWidget(NewLabel(pnTasks, nullptr, QStringLiteral("Parallel")));
+    // A plain label: the caption must never be cut away ("5 / 4" alone reads like a fault).
+    auto* tasksCaption = new QLabel(QStringLiteral("Parallel"), pnTasks);
+    tasksCaption->setObjectName(QStringLiteral("lbTasksCaption"));
+    tasksLayout->addWidget(tasksCaption);
+    tasksLayout->addSpacing(tasksCaption->fontMetrics().averageCharWidth());
     lbCountTasks = NewLabel(pnTasks, "lbCountTasks");
     tasksLayout->addWidget(lbCountTasks, 1);
     bnCancel = new QPushButton(QStringLiteral("&Abbrechen   (<Esc>)"), pnCancel);
@@ -324,6 +332,16 @@ void TfmResult::FitSummaryRows() {
         FRows[rResult].Value->fontMetrics().size(Qt::TextSingleLine, QStringLiteral("Äg")).height();
     for (const RSummaryRow& row : FRows)
         row.Panel->setFixedHeight(lineHeight);
+    // The captions get their room from the font as it is now, so that none is cut, also at a large
+    // scale; the design width is the least.
+    const QFontMetrics metrics = FRows[rResult].Value->fontMetrics();
+    int captionWidth = CaptionWidth;
+    for (const RSummaryRowDef& def : SummaryRowDefs)
+        captionWidth =
+            std::max(captionWidth, metrics.horizontalAdvance(Text(def.Caption)) + metrics.averageCharWidth());
+    for (const RSummaryRowDef& def : SummaryRowDefs)
+        if (auto* caption = pnTop->findChild<QLabel*>(QLatin1String(def.Panel) + QStringLiteral("Caption")))
+            caption->setFixedWidth(captionWidth);
     pnTop->layout()->activate();
 }
 

@@ -99,7 +99,8 @@ void TfmResult::ShowCounts(const RResults& aResults) {
         SetLabel(FRows[rWithSubDirs].Value, CountText(aResults.CountDirectoriesAllowed()));
     SetLabel(FRows[rDirectoriesFound].Value, CountText(aResults.CountFilesFound));
     SetLabel(FRows[rFilesAllowed].Value, CountText(aResults.CountFilesAllowed()));
-    SetLabel(FRows[rResult].Value, ProgressText(aResults, IsRowShown(rSearchInclude), IsRowShown(rReplace)));
+    SetLabel(FRows[rResult].Value,
+             ProgressText(aResults, IsRowShown(rSearchInclude), IsRowShown(rReplace), FFatalError));
     SetLabel(lbCountTasks, TasksText(aResults));
 }
 

@@ -97,7 +97,11 @@ bool MaskHasPiece(const QString& aMask, const QString& aPiece) {
                        [&](const QString& piece) { return piece.compare(aPiece, Qt::CaseInsensitive) == 0; });
 }
 
-QString ProgressText(const RResults& aResults, bool aShowFounds, bool aShowReplaced) {
+// A run ended by an error is neither done nor canceled by the user.
+const QString FailedEndText = QStringLiteral("Mit Fehler beendet");
+
+QString ProgressText(const RResults& aResults, bool aShowFounds, bool aShowReplaced,
+                     const QString& aFatalError) {
     const qint64 files = aResults.CountFilesContentAllowed();
     QString text = CountText(files) +
                    (files == 1 ? QStringLiteral(" Datei - ") : QStringLiteral(" Dateien - ")) +
@@ -110,7 +114,10 @@ QString ProgressText(const RResults& aResults, bool aShowFounds, bool aShowRepla
     }
     if (aResults.CountLog > 0)
         text += QStringLiteral(" - ") + CountText(aResults.CountLog) + QStringLiteral(" Fehler");
-    if (aResults.isReady)
+    if (!aFatalError.isEmpty())
+        text += QStringLiteral(" - ") + FailedEndText + QStringLiteral(": ") +
+                aFatalError.section(QLatin1Char('\n'), 0, 0).trimmed();
+    else if (aResults.isReady)
         text += aResults.isCanceled ? QStringLiteral(" - Abgebrochen") : QStringLiteral(" - Fertig");
     return text;
 }
@@ -163,8 +170,10 @@ QStringList ProtocolEnd(const QStringList& aProblems, const QString& aFatalError
         lines << QStringLiteral("Probleme:") << QString() << sorted << QString();
     }
     if (!aFatalError.isEmpty()) lines << aFatalError << QString();
-    lines << (aCanceled ? QStringLiteral("Abgebrochen. (") : QStringLiteral("Fertig. (")) +
-                 SecondsText(aMilliseconds) + QStringLiteral(" Sekunden)");
+    const QString end = !aFatalError.isEmpty() ? FailedEndText
+                        : aCanceled            ? QStringLiteral("Abgebrochen")
+                                               : QStringLiteral("Fertig");
+    lines << end + QStringLiteral(". (") + SecondsText(aMilliseconds) + QStringLiteral(" Sekunden)");
     return lines;
 }
 

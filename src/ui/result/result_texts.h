@@ -29,15 +29,17 @@ QString SummarySizeRange(qint64 aMin, qint64 aMax);
 // Rows that stay hidden because the mask lets everything through.
 bool MaskHasPiece(const QString& aMask, const QString& aPiece);
 
-// lbTime: accepted files, seconds, occurrences, errors and the end state of the run.
-QString ProgressText(const RResults& aResults, bool aShowFounds, bool aShowReplaced);
+// lbTime: accepted files, seconds, occurrences, errors and the end state of the run; a run ended by
+// an error names the error's first line instead.
+QString ProgressText(const RResults& aResults, bool aShowFounds, bool aShowReplaced,
+                     const QString& aFatalError = {});
 // lbCountTasks: running and maximal parallel tasks.
 QString TasksText(const RResults& aResults);
 
 // The protocol lines written when a run starts, with the criteria it runs with.
 QStringList ProtocolHeader(const RSearchOptions& aOptions, const QDateTime& aNow);
 // The protocol lines appended when a run ends: its problems sorted without regard to case, the
-// error that ended it, and how it ended.
+// error that ended it, and how it ended ("Fertig", "Abgebrochen", or "Mit Fehler beendet").
 QStringList ProtocolEnd(const QStringList& aProblems, const QString& aFatalError, bool aCanceled,
                         quint32 aMilliseconds);
 

@@ -166,7 +166,9 @@ void TResultView::AutoSizeColumns(bool aForce) {
             FTree->SetColumnWidth(column, columns[size_t(column)].Column.Width);
     const bool changed = FTree->AutoSizeIndex() != fill;
     FTree->SetAutoSizeIndex(fill);
-    if (aForce || changed) FTree->AutoFitColumns();
+    // Without rows there is nothing to fit to but the captions: the table's widths stay until rows
+    // are there (the end of a run fits them).
+    if ((aForce || changed) && FTree->Model()->rowCount() > 0) FTree->AutoFitColumns();
 }
 
 void TResultView::ColumnVisibilityChanged() {
@@ -356,11 +358,14 @@ void TResultView::RestoreFocusAndSelection(const QString& aFocused, const QStrin
 }
 
 void TResultView::SelectFirstLeaf() {
+    // The model's rows are the shown ones, in the current order.
     const TqimTreeModel* model = FTree->Model();
     QModelIndex index = model->index(0, 0);
     while (index.isValid() && model->rowCount(index) > 0)
         index = model->index(0, 0, index);
-    if (index.isValid()) FTree->SelectedAndFocused(model->NodeOf(index));
+    if (!index.isValid()) return;
+    FTree->SelectedAndFocused(model->NodeOf(index));
+    FTree->scrollTo(index);
 }
 
 const QString& TResultView::LastFocusedFilename() const {
@@ -375,12 +380,20 @@ void TResultView::SetTracking(bool aOn) {
     FTracking = aOn;
 }
 
+void TResultView::SetTrackingUserOnly(bool aOn) {
+    FTrackingUserOnly = aOn;
+}
+
+bool TResultView::IsTracking() const {
+    return FTracking && (!FTrackingUserOnly || FTree->hasFocus());
+}
+
 void TResultView::TrackFocus() {
-    if (FTracking) FLastFocusedFilename = NodeFilename(FTree->FocusedNode(), true);
+    if (IsTracking()) FLastFocusedFilename = NodeFilename(FTree->FocusedNode(), true);
 }
 
 void TResultView::TrackSelection() {
-    if (FTracking) FLastSelectedFilenames = NodeFilenames(true, true);
+    if (IsTracking()) FLastSelectedFilenames = NodeFilenames(true, true);
 }
 
 QString TResultView::NodeFilename(TNode aNode, bool aWithDirectories) const {

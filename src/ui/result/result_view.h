@@ -53,6 +53,9 @@ public:
     const QString& LastFocusedFilename() const;
     const QStringList& LastSelectedFilenames() const;
     void SetTracking(bool aOn);
+    // While files arrive only what the user does in the list counts: the view moving its current
+    // row by itself must not decide the focus after the run.
+    void SetTrackingUserOnly(bool aOn);
 
     void FilenamesToClipboard(bool aOnlySelected);
     QString NodeFilename(TNode aNode, bool aWithDirectories) const;
@@ -112,6 +115,7 @@ private:
     TqimTreeModel::TCompareFunc PrepareCompare(int aColumn) const;
     void HeaderClick(int aColumn);
     void ColumnVisibilityChanged();
+    bool IsTracking() const;
     void TrackFocus();
     void TrackSelection();
     void KeyUp(QKeyEvent* aEvent);
@@ -134,6 +138,7 @@ private:
     QString FLastFocusedFilename;
     QStringList FLastSelectedFilenames;
     bool FTracking = true;
+    bool FTrackingUserOnly = false;
 };
 
 } // namespace Ostwerk

@@ -82,7 +82,7 @@ QMenu* TResultView::CreateContextMenu(QWidget* parent) {
     const QStringList names = NodeFilenames(true, true);
     const QStringList files = NodeFilenames(true, false);
 
-    QAction* open = menu->addAction(QStringLiteral("Öffnen"));
+    QAction* open = menu->addAction(QStringLiteral("Ö&ffnen"));
     open->setEnabled(!names.isEmpty() && names.size() <= MaxItemsToOpen);
     connect(open, &QAction::triggered, this, [this, names] {
         for (const QString& name : names) {
@@ -91,19 +91,19 @@ QMenu* TResultView::CreateContextMenu(QWidget* parent) {
         }
     });
 
-    QAction* openWith = menu->addAction(QStringLiteral("Öffnen mit..."));
+    QAction* openWith = menu->addAction(QStringLiteral("Öffnen &mit..."));
     openWith->setEnabled(names.size() == 1 && files.size() == 1);
     connect(openWith, &QAction::triggered, this,
             [this, files] { ReportShellError(OnOpenWith(files.value(0))); });
 
-    QAction* show = menu->addAction(QStringLiteral("Im Dateimanager anzeigen"));
+    QAction* show = menu->addAction(QStringLiteral("Im &Dateimanager anzeigen"));
     show->setEnabled(!names.isEmpty());
     const QString focused = NodeFilename(FTree->FocusedNode(), true);
     const QString shown = names.contains(focused) ? focused : names.value(0);
     connect(show, &QAction::triggered, this, [this, shown] { ReportShellError(OnShowInExplorer(shown)); });
 
     menu->addSeparator();
-    QAction* copy = menu->addAction(QStringLiteral("Pfad kopieren"));
+    QAction* copy = menu->addAction(QStringLiteral("Pfad &kopieren"));
     copy->setEnabled(!names.isEmpty());
     connect(copy, &QAction::triggered, this,
             [names] { QGuiApplication::clipboard()->setText(names.join(LineBreak)); });

@@ -1,6 +1,7 @@
 #include "ui/app/keyboard.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -56,6 +57,32 @@ TEST(Keyboard, DiscardedReleaseStillEndsTheKeyPress) {
     // Runs what is queued now, so that the discarding ends before the next test.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Counts the key releases that reach it.
+class TReleaseCounter : public QWidget {
+public:
+    int Releases = 0;
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (!event->isAutoRepeat()) ++Releases;
+    }
+};
+
+TEST(Keyboard, TheReleaseOfAKeyHeldWhenADialogClosedDoesNotReachTheWindowBelow) {
+    TReleaseCounter window;
+    window.show();
+    QTest::keyPress(&window, Qt::Key_Return); // the press that closed the dialog
+    DiscardQueuedKeys();
+    QTest::qWait(20); // the queue is worked off; the key is still held
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&window, &repeat);
+    QTest::keyRelease(&window, Qt::Key_Return);
+    EXPECT_EQ(window.Releases, 0);
+    EXPECT_FALSE(IsKeyDown(Qt::Key_Return));
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(window.Releases, 1) << "the next press and release act again";
 }
 
 TEST(Keyboard, BeepNeverWaitsForTheWindowThread) {

@@ -10,11 +10,17 @@
 namespace Ostwerk {
 namespace {
 
-const QString FileNotFound = QStringLiteral("The specified file was not found.");
-const QString PathNotFound = QStringLiteral("The specified path was not found.");
-const QString NoAssociation = QStringLiteral(
-    "There is no application associated with the given file name extension. This error will also "
-    "be returned if you attempt to print a file that is not printable.");
+QString FileGone(const QString& path) {
+    return QStringLiteral("Die Datei \"%1\" ist nicht (mehr) vorhanden.").arg(path);
+}
+QString FolderGone(const QString& path) {
+    return QStringLiteral("Der Ordner \"%1\" ist nicht (mehr) vorhanden.").arg(path);
+}
+QString NoAction(const QString& path, const QString& verb) {
+    return QStringLiteral("Für \"%1\" gibt es die Aktion \"%2\" nicht; nur \"open\" wird unterstützt.")
+        .arg(path, verb);
+}
+const QString NoFileName = QStringLiteral("Kein Dateiname angegeben!");
 
 // A folder "Ordner" holding the document "Bericht.txt" and the program "skript.sh".
 class ShellTest : public testing::Test {
@@ -47,10 +53,12 @@ TEST(Shell, ErrorTextByReturnCode) {
     };
     const std::vector<Case> cases{
         {0, QStringLiteral("The operating system is out of memory or resources.")},
-        {2, FileNotFound},
-        {3, PathNotFound},
+        {2, QStringLiteral("The specified file was not found.")},
+        {3, QStringLiteral("The specified path was not found.")},
         {11, QStringLiteral("The .exe file is invalid (non-Microsoft Win32® .exe or error in .exe image).")},
-        {31, NoAssociation},
+        {31,
+         QStringLiteral("There is no application associated with the given file name extension. This error "
+                        "will also be returned if you attempt to print a file that is not printable.")},
         {32, QStringLiteral("The specified dynamic-link library (DLL) was not found.")},
         {1, QStringLiteral("Undefined Execute Error.")},
         {4, QStringLiteral("Undefined Execute Error.")},
@@ -85,12 +93,15 @@ TEST(Shell, MissingInputGivesItsGermanText) {
     EXPECT_EQ(OpenUrl(QString()), QStringLiteral("Keine URL angegeben!"));
 }
 
-TEST_F(ShellTest, MissingTargetsGiveTheErrorTextWithoutStartingAnything) {
-    EXPECT_EQ(OpenFile(Folder() + QStringLiteral("/fehlt.txt")), FileNotFound);
-    EXPECT_EQ(OpenFile(Folder() + QStringLiteral("/fehlt/Bericht.txt")), PathNotFound);
-    EXPECT_EQ(ShellExecuteText(Document(), QString(), QStringLiteral("print")), NoAssociation);
-    EXPECT_EQ(ShowInExplorer(Folder() + QStringLiteral("/fehlt.txt")), PathNotFound);
-    EXPECT_EQ(ShowInExplorer(QString()), PathNotFound);
+TEST_F(ShellTest, MissingTargetsNameWhatIsMissingInGermanWithoutStartingAnything) {
+    const QString missing = Folder() + QStringLiteral("/fehlt.txt");
+    EXPECT_EQ(OpenFile(missing), FileGone(missing));
+    EXPECT_EQ(OpenFile(Folder() + QStringLiteral("/fehlt/Bericht.txt")),
+              FolderGone(Folder() + QStringLiteral("/fehlt")));
+    EXPECT_EQ(ShellExecuteText(Document(), QString(), QStringLiteral("print")),
+              NoAction(Document(), QStringLiteral("print")));
+    EXPECT_EQ(ShowInExplorer(missing), FileGone(missing));
+    EXPECT_EQ(ShowInExplorer(QString()), NoFileName);
 }
 
 TEST_F(ShellTest, ShellStartOpensDocumentsAndStartsProgramsOnlyWithParameters) {
@@ -150,16 +161,21 @@ TEST_F(ShellTest, ShellStartOpensDocumentsAndStartsProgramsOnlyWithParameters) {
          QString(),
          QStringLiteral("open"),
          A::Fail,
-         PathNotFound,
+         FolderGone(QStringLiteral("/fyndra-fehlt")),
          {}},
         {Folder() + QStringLiteral("/fehlt.txt"),
          QString(),
          QStringLiteral("open"),
          A::Fail,
-         FileNotFound,
+         FileGone(Folder() + QStringLiteral("/fehlt.txt")),
          {}},
-        {Document(), QString(), QStringLiteral("edit"), A::Fail, NoAssociation, {}},
-        {QString(), QString(), QStringLiteral("open"), A::Fail, FileNotFound, {}},
+        {Document(),
+         QString(),
+         QStringLiteral("edit"),
+         A::Fail,
+         NoAction(Document(), QStringLiteral("edit")),
+         {}},
+        {QString(), QString(), QStringLiteral("open"), A::Fail, NoFileName, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.File + QLatin1Char(' ') + c.Parameters + QLatin1Char(' ') + c.Verb).toStdString());
@@ -204,7 +220,7 @@ TEST_F(ShellTest, FileManagerSelectsAFileAndOpensAFolder) {
         EXPECT_EQ(call.Fallback.toString(), c.Fallback);
     }
     const RFileManagerCall missing = PlanShowInExplorer(Folder() + QStringLiteral("/fehlt"));
-    EXPECT_EQ(missing.ErrorText, PathNotFound);
+    EXPECT_EQ(missing.ErrorText, FileGone(Folder() + QStringLiteral("/fehlt")));
     EXPECT_TRUE(missing.Method.isEmpty());
 }
 

@@ -168,6 +168,41 @@ TEST(TreePainting, TextRunsOverEmptyNeighbourCellsOnlyWhenAsked) {
     EXPECT_EQ(tree.viewport()->grab(column2).toImage(), number) << "a cell with text stops the run";
 }
 
+TEST(TreePainting, AHitStaysVisibleOnASelectedRow) {
+    TqimVirtualStringTree tree;
+    auto rows = std::make_shared<std::vector<RRow>>(std::vector<RRow>{{-1, {"vorne treffer hinten"}}});
+    TestTree::Fill(tree, rows, 1);
+    tree.SetAutoResize(false);
+    tree.SetColumnWidth(0, 280);
+    tree.resize(300, 100);
+    tree.show();
+    tree.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tree));
+    const auto select = [&] {
+        tree.selectionModel()->select(tree.Model()->IndexOf(0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    select();
+    // On a selected row the hit is marked in the colour of the selected text: a light patch on the
+    // dark selection (the test's style draws light text on a dark selection).
+    ASSERT_LT(qGray(tree.palette().color(QPalette::Highlight).rgb()),
+              qGray(tree.palette().color(QPalette::HighlightedText).rgb()));
+    const auto markPixels = [&] {
+        const QImage shot = tree.viewport()->grab(tree.visualRect(tree.Model()->IndexOf(0))).toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += qGray(shot.pixel(x, y)) > 200;
+        return count;
+    };
+    const int withoutHit = markPixels();
+    tree.DoFilter(QStringLiteral("treffer"));
+    select();
+    QCoreApplication::processEvents();
+    const int hitArea = tree.fontMetrics().horizontalAdvance(QStringLiteral("treffer")) * 8;
+    EXPECT_GT(markPixels(), withoutHit + hitArea);
+}
+
 TEST(TreeHints, OwnHintElseTheTextThatDoesNotFit) {
     TqimVirtualStringTree tree;
     auto rows = std::make_shared<std::vector<RRow>>(

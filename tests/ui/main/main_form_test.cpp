@@ -3,11 +3,16 @@
 #include "settings/settings_defs.h"
 #include "ui/app/message_dialog.h"
 #include "ui/main/error_balloon.h"
+#include "ui/main/input_checks.h"
 
 #include "support/when_modal.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 
 namespace Ostwerk::Test {
@@ -32,6 +37,28 @@ TEST_F(MainFormTest, WindowKeepsItsHeightAndCaption) {
     EXPECT_EQ(List("cbPathExcludeMask")->lineEdit()->placeholderText(), QStringLiteral("<Keine>"));
 }
 
+TEST_F(MainFormTest, DateFieldsShowTheWholeDateAlsoInALargeFont) {
+    for (const int pointSize : {9, 18}) {
+        SCOPED_TRACE(pointSize);
+        QFont font = QApplication::font();
+        const QFont saved = font;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+        Open();
+        Picker("dpDateStartExclude")->SetChecked(true);
+        Picker("dpDateStartExclude")->SetDate(EncodeDateTime(QDate(2026, 12, 13)));
+        for (const char* name : {"dpDateStartInclude", "dpDateEndExclude"}) {
+            const auto* edit = Picker(name)->findChild<QDateEdit*>();
+            ASSERT_NE(edit, nullptr);
+            const QLineEdit* line = edit->findChild<QLineEdit*>();
+            EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(QStringLiteral("13.12.2026")))
+                << name;
+        }
+        delete Form.data();
+        QApplication::setFont(saved);
+    }
+}
+
 TEST_F(MainFormTest, ValidationShowsTheFirstFailingRuleAtItsField) {
     struct RCase {
         QString Paths, PathInclude, PathExclude, FileInclude, FileExclude;
@@ -46,6 +73,10 @@ TEST_F(MainFormTest, ValidationShowsTheFirstFailingRuleAtItsField) {
         "Eine Dateimaske darf keines der folgenden Zeichen enthalten: \r\n      \\ / : \" < > |");
     const QString emptyMask = QStringLiteral("Eine Include-Maske darf nicht leer sein!");
     const QString d = Data;
+    const QString missing = QStringLiteral("Das Verzeichnis \"%1\" existiert nicht!").arg(d + "/fehlt");
+    // The search's own mask compiler has the last word on a mask.
+    const QString openSet = FileMaskError(QStringLiteral("[a-"));
+    ASSERT_FALSE(openSet.isEmpty());
     const RCase cases[]{
         {d + ";;" + d + "," + d, "*.git", "", "*.*", "", nullptr, {}},
         {"", "*", "", "", "", "cbPaths", QStringLiteral("Der Pfad darf nicht leer sein!")},
@@ -57,6 +88,11 @@ TEST_F(MainFormTest, ValidationShowsTheFirstFailingRuleAtItsField) {
         {d, "*", "", "", "", "cbFileIncludeMask", emptyMask},
         {d, "*", "", "src\\*.cpp", "", "cbFileIncludeMask", fileMaskChars},
         {d, "*", "", "*.*", "C:*", "cbFileExcludeMask", fileMaskChars},
+        {d + ";" + d + "/fehlt", "*", "", "*.*", "", "cbPaths", missing},
+        {d, "[a-", "", "*.*", "", "cbPathIncludeMask", PathMaskError(QStringLiteral("[a-"))},
+        {d, "*", "x[", "*.*", "", "cbPathExcludeMask", PathMaskError(QStringLiteral("x["))},
+        {d, "*", "", "[a-", "", "cbFileIncludeMask", openSet},
+        {d, "*", "", "*.*", "*.txt,[a-", "cbFileExcludeMask", openSet},
     };
     Open();
     for (const RCase& c : cases) {
@@ -77,6 +113,99 @@ TEST_F(MainFormTest, ValidationShowsTheFirstFailingRuleAtItsField) {
             EXPECT_FALSE(balloon->isVisible());
         }
     }
+}
+
+TEST_F(MainFormTest, AMinimumSizeAboveTheMaximumIsRefusedAtTheMinimumField) {
+    Open();
+    struct RCase {
+        const char* Min;
+        const char* Max;
+        int MinIndex, MaxIndex;
+        bool Valid;
+    };
+    const RCase cases[] = {
+        {"cbMinSizeInclude", "cbMaxSizeInclude", 7, 5, false}, // 1 MB to 10 KB
+        {"cbMinSizeInclude", "cbMaxSizeInclude", 5, 7, true},
+        {"cbMinSizeInclude", "cbMaxSizeInclude", 7, 0, true}, // no maximum
+        {"cbMinSizeExclude", "cbMaxSizeExclude", 9, 8, false},
+        {"cbMinSizeExclude", "cbMaxSizeExclude", 8, 8, true},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Min) + " " + std::to_string(c.MinIndex) + " " +
+                     std::to_string(c.MaxIndex));
+        Combo(c.Max)->setCurrentIndex(c.MaxIndex);
+        Combo(c.Min)->setCurrentIndex(c.MinIndex);
+        EXPECT_EQ(StartButton()->isEnabled(), c.Valid);
+        if (!c.Valid) {
+            EXPECT_EQ(ErrorBalloon()->Control(), Combo(c.Min));
+            EXPECT_EQ(ErrorBalloon()->Text(),
+                      QStringLiteral("Die Mindestgröße darf nicht größer als die Maximalgröße sein!"));
+        }
+        Combo(c.Min)->setCurrentIndex(0);
+        Combo(c.Max)->setCurrentIndex(0);
+    }
+}
+
+TEST_F(MainFormTest, ATildeStartsTheFolderInTheHomeFolder) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFileInfo(Data).absolutePath().toLocal8Bit());
+    Open();
+    Type(List("cbPaths"), QStringLiteral("~/data"));
+    EXPECT_TRUE(StartButton()->isEnabled());
+    Type(List("cbPaths"), QStringLiteral("~/fehlt"));
+    EXPECT_FALSE(StartButton()->isEnabled());
+    EXPECT_EQ(ErrorBalloon()->Text(), QStringLiteral("Das Verzeichnis \"%1\" existiert nicht!")
+                                          .arg(QFileInfo(Data).absolutePath() + "/fehlt"));
+    Type(List("cbPaths"), QStringLiteral("~/data"));
+    StartButton()->click();
+    EXPECT_EQ(Entry(1).SearchOptions.Paths, QStringLiteral("~/data")) << "the history keeps what was typed";
+    ASSERT_EQ(TfmResult::Windows().size(), 1);
+    EXPECT_EQ(TfmResult::Windows().first()->findChild<QLabel*>(QStringLiteral("lbDirectories"))->text(), Data)
+        << "the search gets the folder itself";
+    qputenv("HOME", home);
+}
+
+TEST_F(MainFormTest, ALabelAcceleratorFocusesItsRowAndTicksNothing) {
+    Open();
+    Type(Combo("cbSearchInclude"), QStringLiteral("alpha"));
+    struct RCase {
+        Qt::Key Key;
+        const char* Focused;
+    };
+    const RCase cases[] = {
+        {Qt::Key_E, "ckWithReplace"},
+        {Qt::Key_O, "ckCaseSensitiveInclude"},
+        {Qt::Key_S, "cbSearchInclude"},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.Focused);
+        QTest::keyClick(QApplication::focusWidget(), c.Key, Qt::AltModifier);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused == Child<QWidget>(c.Focused) ||
+                    focused->parentWidget() == Child<QWidget>(c.Focused))
+            << focused->objectName().toStdString();
+    }
+    EXPECT_FALSE(Box("ckWithReplace")->isChecked()) << "replacement stays off";
+    EXPECT_FALSE(Box("ckCaseSensitiveInclude")->isChecked());
+    EXPECT_FALSE(Combo("cbReplace")->isEnabled());
+}
+
+TEST_F(MainFormTest, TheReplacementDropsDownMatchingTextsWhileTyping) {
+    RGrepOptions entry = HistoryEntry(Data, QStringLiteral("alpha"));
+    entry.ReplaceList = QStringLiteral("beta;Bravo;gamma");
+    WriteHistoryEntry(1, entry);
+    Open();
+    Type(Combo("cbSearchInclude"), QStringLiteral("alpha"));
+    Box("ckWithReplace")->click();
+    QComboBox* replace = Combo("cbReplace");
+    replace->setFocus();
+    QTest::keyClicks(replace->lineEdit(), QStringLiteral("b"));
+    ASSERT_NE(replace->completer(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([replace] { return replace->completer()->popup()->isVisible(); }, 2000));
+    EXPECT_EQ(replace->completer()->completionCount(), 2) << "beta and Bravo";
+    EXPECT_EQ(replace->currentText(), QStringLiteral("b")) << "nothing is completed into the field";
+    QTest::keyClick(replace->completer()->popup(), Qt::Key_Escape);
 }
 
 TEST_F(MainFormTest, SearchTextsEnableTheirOptionsAndTheReplacement) {

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QToolTip>
 
@@ -108,12 +109,15 @@ TEST_F(MainHistoryTest, ReplacingAsksFirstAndDecliningStartsNothingButKeepsTheEn
 TEST_F(MainHistoryTest, TheSliderAppearsWithTheSecondEntryAndLoadsOlderEntries) {
     Open();
     EXPECT_FALSE(Slider()->isVisibleTo(Form));
+    const auto* hint = Child<QLabel>("lbHistoryHint");
+    EXPECT_TRUE(hint->isVisibleTo(Form)) << "the empty strip explains itself";
     Type(List("cbPaths"), Data);
     Start();
     EXPECT_FALSE(Slider()->isVisibleTo(Form)) << "one entry";
     Type(Combo("cbSearchInclude"), QStringLiteral("alpha"));
     Start();
     ASSERT_TRUE(Slider()->isVisibleTo(Form));
+    EXPECT_FALSE(hint->isVisibleTo(Form));
     EXPECT_EQ(Slider()->maximum(), 2);
     EXPECT_EQ(Slider()->value(), 2);
 

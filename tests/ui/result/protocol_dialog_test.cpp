@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 #include "support/when_modal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -252,6 +253,20 @@ TEST_F(ProtocolDialog, EnterAndEscapeCloseIt) {
         FlushDeletes();
         EXPECT_FALSE(dialog);
     }
+}
+
+TEST_F(ProtocolDialog, TakesTheFocusAndShowsATypicalLineWhole) {
+    const QString problem = QStringLiteral("Fehler beim Lesen der Datei \"/home/anna/daten/bericht.txt\" "
+                                           "(Permission denied)");
+    QPointer<TformDlgMemo> dialog =
+        ShowProtocol(TMsgDlgType::mtWarning, false, {QStringLiteral("Start."), problem}, FMain.get());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto* memo = Child<QPlainTextEdit>(dialog, "memo");
+    EXPECT_EQ(QApplication::focusWidget(), memo) << "Esc must reach the dialog, not the window below";
+    EXPECT_GE(memo->viewport()->width(), memo->fontMetrics().horizontalAdvance(problem));
+    dialog->close();
+    FlushDeletes();
 }
 
 TEST_F(ProtocolDialog, ModalReturnsOnlyWhenClosed) {

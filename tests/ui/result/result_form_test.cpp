@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -312,6 +313,34 @@ TEST_F(ResultWindow, EachSummaryRowPlacesCaptionValueAndCountSideBySide) {
     }
 }
 
+TEST_F(ResultWindow, CaptionsAreNeverCut) {
+    // A larger font stands for a larger scale: the captions follow the font's metrics.
+    for (const int pointSize : {9, 18}) {
+        SCOPED_TRACE(pointSize);
+        TfmResult* window = NewWindow();
+        QFont font = window->font();
+        font.setPointSize(pointSize);
+        window->setFont(font);
+        window->Prepare(Criteria([](RSearchOptions& o) {
+            o.PathExcludeMask = QStringLiteral(".git");
+            o.DateStartInclude = EncodeDateTime(QDate(2024, 1, 1));
+        }));
+        window->show();
+        QCoreApplication::processEvents();
+        QList<QLabel*> captions{Child(window, "lbTasksCaption")};
+        for (const char* panel : {"pnPathExcludeMasks", "pnDateInclude", "pnAttributesExclude"})
+            captions
+                << Child<QWidget>(window, panel)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(0);
+        for (const QLabel* caption : captions) {
+            ASSERT_NE(caption, nullptr);
+            EXPECT_GE(caption->contentsRect().width(),
+                      caption->fontMetrics().horizontalAdvance(caption->text()))
+                << caption->text().toStdString();
+        }
+        window->close();
+    }
+}
+
 TEST_F(ResultWindow, TreeViewOfARunShowsEveryFolderOpenAndTheNamesReadable) {
     SetViewType(TViewType::vtTree);
     FTree.AddFile(QStringLiteral("sub/tiefer/noch_tiefer/letzte_ebene/eine_lange_datei.txt"));
@@ -329,6 +358,58 @@ TEST_F(ResultWindow, TreeViewOfARunShowsEveryFolderOpenAndTheNamesReadable) {
     const QRect cell = tree->visualRect(model->IndexOf(deepest, 0));
     EXPECT_GE(tree->header()->sectionSize(0) - cell.left(),
               tree->fontMetrics().horizontalAdvance(QStringLiteral("eine_lange_datei.txt")));
+}
+
+TEST_F(ResultWindow, AfterARunTheFirstRowInSortOrderIsFocusedSelectedAndShown) {
+    // Many rows, made last-first, so that neither the order of delivery nor a scrolled list puts
+    // the first row in view by chance.
+    for (int i = 299; i >= 0; --i)
+        FTree.AddFile(QStringLiteral("viele/f%1.txt").arg(i, 3, 10, QLatin1Char('0')));
+    TfmResult* window = NewWindow();
+    window->Prepare(Criteria());
+    window->resize(900, 700);
+    auto* tree = Child<TqimVirtualStringTree>(window, "vt");
+    window->RunSearch();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->IsSearchRunning(); }, Patience));
+    const QModelIndex first = tree->Model()->index(0, 0);
+    EXPECT_EQ(tree->currentIndex().row(), 0);
+    EXPECT_EQ(tree->Model()->data(first).toString(), QStringLiteral("a.txt")) << "the list is sorted by path";
+    EXPECT_TRUE(tree->selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_EQ(tree->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(first))) << "scrolled into view";
+}
+
+TEST_F(ResultWindow, ColumnsKeepTheTableWidthsDuringARunAndShowThePathWholeAfterIt) {
+    TfmResult* window = NewWindow();
+    window->Prepare(Criteria());
+    window->resize(1400, 700);
+    QCoreApplication::processEvents();
+    const QHeaderView* header = Child<TqimVirtualStringTree>(window, "vt")->header();
+    EXPECT_EQ(header->sectionSize(rsFile), 250);
+    EXPECT_EQ(header->sectionSize(rsFiletype), 140);
+    EXPECT_EQ(header->sectionSize(rsSize), 100);
+    window->RunSearch();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->IsSearchRunning(); }, Patience));
+    const QString longestPath = FTree.Root() + QStringLiteral("/sub");
+    EXPECT_GE(header->sectionSize(rsPath), header->fontMetrics().horizontalAdvance(longestPath))
+        << "the path is readable in a wide window";
+}
+
+TEST_F(ResultWindow, CtrlCCopiesTheSelectedFilesAndWithoutSelectionNothing) {
+    TfmResult* window = Run(Criteria([](RSearchOptions& o) { o.WithSubDirs = false; }));
+    auto* tree = Child<TqimVirtualStringTree>(window, "vt");
+    tree->setFocus();
+    ASSERT_TRUE(tree->currentIndex().isValid());
+    tree->SetAlwaysSelectNode(false);
+    tree->clearSelection();
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    Key(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"))
+        << "the focused row is not copied";
+    tree->selectionModel()->select(tree->Model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Key(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), FTree.Root() + QStringLiteral("/a.txt\r\n"));
 }
 
 TEST_F(ResultWindow, EscapeTwiceCancelsTheRunOnce) {
@@ -434,11 +515,11 @@ TEST_F(ResultWindow, ClosingDuringARunCancelsAndWaitsAndNothingReachesTheClosedW
 TEST_F(ResultWindow, TheNextWindowTakesTheSizeTheLastOneWasClosedWith) {
     TfmResult* first = NewWindow();
     first->Prepare(Criteria());
-    first->resize(900, 700);
+    first->resize(700, 450); // inside the test screen
     EXPECT_TRUE(first->close());
     TfmResult* second = NewWindow();
     second->Prepare(Criteria());
-    EXPECT_EQ(second->size(), QSize(900, 700));
+    EXPECT_EQ(second->size(), QSize(700, 450));
 }
 
 TEST_F(ResultWindow, RefusesToCloseWhileTheListIsFiltered) {
@@ -466,9 +547,16 @@ TEST_F(ResultWindow, TheErrorThatEndsASearchIsReportedAndWrittenToTheProtocol) {
     EXPECT_TRUE(report->text().contains(QStringLiteral("[abc")));
     const QString error = report->text();
     report->close();
-    const QStringList protocol = ProtocolLines(window);
+    EXPECT_TRUE(Text(window, "lbTime").contains(QStringLiteral("Mit Fehler beendet: ")));
+    Key(window, Qt::Key_P, Qt::ControlModifier);
+    TformDlgMemo* dialog = OpenTopLevel<TformDlgMemo>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->FIconKind, TMsgDlgType::mtError);
+    const QStringList protocol = dialog->Lines();
+    dialog->close();
     ASSERT_GE(protocol.size(), 3);
     EXPECT_EQ(protocol[protocol.size() - 3], error);
+    EXPECT_TRUE(protocol.last().startsWith(QStringLiteral("Mit Fehler beendet. (")));
     EXPECT_FALSE(Shown(window, "pnCancel"));
 }
 

@@ -24,6 +24,7 @@ TEST(ResultTexts, ProgressTextCountsFilesSecondsOccurrencesErrorsAndTheEnd) {
         RResults Results;
         bool ShowFounds, ShowReplaced;
         const char* Expected;
+        QString FatalError = {};
     };
     RResults replaced = Snapshot(1234, 2500);
     replaced.CountFilesContentFounds = 17;
@@ -49,9 +50,12 @@ TEST(ResultTexts, ProgressTextCountsFilesSecondsOccurrencesErrorsAndTheEnd) {
         {done, false, false, "0 Dateien - 0,001 Sekunden - Fertig"},
         {canceled, false, false, "0 Dateien - 0,001 Sekunden - Abgebrochen"},
         {running, false, false, "0 Dateien - 0,001 Sekunden"},
+        {running, false, false, "0 Dateien - 0,001 Sekunden - Mit Fehler beendet: Maske [a- ist offen",
+         QStringLiteral("Maske [a- ist offen\r\nDetails")},
     };
     for (const RCase& c : cases)
-        EXPECT_EQ(ProgressText(c.Results, c.ShowFounds, c.ShowReplaced), QString::fromUtf8(c.Expected));
+        EXPECT_EQ(ProgressText(c.Results, c.ShowFounds, c.ShowReplaced, c.FatalError),
+                  QString::fromUtf8(c.Expected));
 }
 
 TEST(ResultTexts, SummaryTextsOfTheCriteria) {
@@ -149,9 +153,12 @@ TEST(ResultTexts, ProtocolEndListsProblemsSortedWithoutRegardToCaseAndKeepsDupli
 }
 
 TEST(ResultTexts, ProtocolEndNamesTheFatalErrorAndTheCancel) {
-    EXPECT_EQ(
-        ProtocolEnd({}, QStringLiteral("kaputt"), true, 50),
-        (QStringList{QStringLiteral("kaputt"), QString(), QStringLiteral("Abgebrochen. (0,050 Sekunden)")}));
+    EXPECT_EQ(ProtocolEnd({}, QStringLiteral("kaputt"), true, 50),
+              (QStringList{QStringLiteral("kaputt"), QString(),
+                           QStringLiteral("Mit Fehler beendet. (0,050 Sekunden)")}))
+        << "an error is never reported as done or as the user's cancel";
+    EXPECT_EQ(ProtocolEnd({}, QString(), true, 50),
+              QStringList{QStringLiteral("Abgebrochen. (0,050 Sekunden)")});
     EXPECT_EQ(ProtocolEnd({}, QString(), false, 0), QStringList{QStringLiteral("Fertig. (0,000 Sekunden)")});
 }
 

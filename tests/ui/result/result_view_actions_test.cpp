@@ -4,10 +4,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 
 namespace Ostwerk {
@@ -24,7 +26,7 @@ protected:
     }
     QAction* Entry(QMenu& menu, const QString& text) {
         for (QAction* action : menu.actions())
-            if (action->text() == text) return action;
+            if (QString(action->text()).remove(QLatin1Char('&')) == text) return action;
         ADD_FAILURE() << "no entry " << text.toStdString();
         return nullptr;
     }
@@ -147,6 +149,54 @@ TEST_F(ResultActions, ModelStaysConsistentWhileFilesArriveSortAndFilterInEveryVi
         Tree->DoFilterCancel();
         EXPECT_EQ(View->NodeFilenames(false, false).size(), 8);
     }
+}
+
+TEST_F(ResultActions, ShiftF10OpensTheRowMenuAsTheMenuKeyDoes) {
+    Window.show();
+    Restart();
+    Tree->show();
+    Tree->resize(900, 300);
+    Start(TViewType::vtList, SampleTree());
+    Focus("b.txt");
+    Tree->setFocus();
+    QTest::keyClick(Tree, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = Tree->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    EXPECT_NE(Entry(*menu, "Öffnen"), nullptr);
+    menu->close();
+}
+
+QMessageBox* ShownMessage() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+TEST_F(ResultActions, TheEnterThatClosesAnErrorMessageDoesNotOpenItAgain) {
+    Window.show();
+    Restart();
+    Tree->show();
+    Tree->resize(900, 300);
+    Start(TViewType::vtList, SampleTree());
+    View->OnShowInExplorer = [this](const QString& name) {
+        Record(QStringLiteral("zeigen "), name);
+        return QStringLiteral("Die Datei ist nicht (mehr) vorhanden.");
+    };
+    Focus("b.txt");
+    QTest::keyClick(Tree, Qt::Key_Return);
+    QMessageBox* box = ShownMessage();
+    ASSERT_NE(box, nullptr);
+    // Enter goes down in the message and closes it; it comes up again over the list.
+    QTest::keyPress(box, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ShownMessage() == nullptr; }, 5000));
+    QTest::keyRelease(Tree, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownMessage(), nullptr) << "no second message";
+    EXPECT_EQ(ShellCalls.size(), 1);
+    QTest::keyClick(Tree, Qt::Key_Return);
+    EXPECT_EQ(ShellCalls.size(), 2) << "a new Enter acts again";
+    if (QMessageBox* again = ShownMessage()) again->close();
 }
 
 TEST(OpenWith, MissingFileIsReportedWithoutAsking) {
