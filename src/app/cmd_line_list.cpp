@@ -34,9 +34,10 @@ TCmdLineList::TCmdLineList(const QStringList& arguments) {
         QString key = TrimControl(eq < 0 ? argument : argument.left(eq));
         QString value = eq < 0 ? QString() : TrimControl(argument.mid(eq + 1));
         key = NormalizeKey(key);
+        QString raw = value;
         if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
             value = value.mid(1, value.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        FList.insert(key, value); // a key given twice keeps its last value
+        FList.insert(key, {std::move(raw), std::move(value)}); // a key given twice keeps its last value
     }
 }
 
@@ -48,7 +49,7 @@ QString TCmdLineList::NormalizeKey(const QString& key) {
 
 const QString* TCmdLineList::Find(const QString& key) const {
     auto it = FList.constFind(NormalizeKey(key));
-    return it == FList.constEnd() ? nullptr : &it.value();
+    return it == FList.constEnd() ? nullptr : &it.value().Dequoted;
 }
 
 bool TCmdLineList::ContainsKey(const QString& key) const { return Find(key) != nullptr; }
@@ -57,6 +58,12 @@ bool TCmdLineList::TryGetValue(const QString& key, QString& value, bool valueToL
     const QString* found = Find(key);
     value = found ? (valueToLower ? found->toLower() : *found) : QString();
     return found;
+}
+
+bool TCmdLineList::TryGetRawValue(const QString& key, QString& value) const {
+    auto it = FList.constFind(NormalizeKey(key));
+    value = it == FList.constEnd() ? QString() : it.value().Raw;
+    return it != FList.constEnd();
 }
 
 bool TCmdLineList::TryGetValue(const QString& key, bool& value) const {
@@ -70,25 +77,34 @@ bool TCmdLineList::TryGetValue(const QString& key, bool& value) const {
 bool TCmdLineList::TryGetValue(const QString& key, quint64& value) const {
     const QString* found = Find(key);
     if (!found) return false;
-    bool ok = false;
-    value = found->toULongLong(&ok, 10);
-    if (!ok) value = 0;
+    value = ParseSizeValue(*found).value_or(0);
     return true;
 }
 
 bool TCmdLineList::TryGetValue(const QString& key, TDateTime& value) const {
     const QString* found = Find(key);
     if (!found) return false;
-    value = 0;
-    if (found->isEmpty() || *found == QLatin1String("0")) return true;
-    const QDateTime iso = QDateTime::fromString(*found, Qt::ISODateWithMs);
-    if (iso.isValid()) {
-        value = DateTimeFromQDateTime(iso);
-        return true;
-    }
-    const QDate date = ParseLocaleShortDate(*found);
-    if (date.isValid()) value = EncodeDateTime(date);
+    value = ParseDateValue(*found).value_or(0);
     return true;
+}
+
+std::optional<quint64> ParseSizeValue(const QString& text) {
+    if (text.isEmpty()) return 0;
+    // toULongLong alone would take blanks, a sign and a "0x" prefix.
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    return ok ? std::optional<quint64>(value) : std::nullopt;
+}
+
+std::optional<TDateTime> ParseDateValue(const QString& text) {
+    if (text.isEmpty() || text == QLatin1String("0")) return 0;
+    const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (iso.isValid()) return DateTimeFromQDateTime(iso);
+    const QDate date = ParseLocaleShortDate(text);
+    if (date.isValid()) return EncodeDateTime(date);
+    return std::nullopt;
 }
 
 const TCmdLineList& CmdLine() {

@@ -15,7 +15,11 @@ struct RDirEntry;
 class TSearchThread;
 
 // Multi-value criteria texts split at ";" and "," alike; empty pieces are dropped, blanks kept.
+// An item that starts with a double quote runs to the closing one and keeps the separators inside
+// (a doubled quote stands for one), so a folder whose name holds "," or ";" can be named.
 QStringList SplitList(const QString& text);
+// The same reading for any set of separator characters, optionally keeping empty items.
+QStringList SplitQuotedList(QStringView text, QStringView separators, bool keepEmpty);
 
 struct RSearchOptions {
     QString Paths;
