@@ -9,8 +9,10 @@ namespace {
 
 QString TrimControl(const QString& text) {
     qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 32) ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32) --end;
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
     return text.mid(begin, end - begin);
 }
 
@@ -18,7 +20,8 @@ QDate ParseLocaleShortDate(const QString& text) {
     const QLocale locale;
     QString format = locale.dateFormat(QLocale::ShortFormat);
     // Short formats often carry a two-digit year; a typed four-digit year must work too.
-    if (!format.contains(QStringLiteral("yyyy"))) format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     QDate date = locale.toDate(text, format);
     if (!date.isValid()) date = locale.toDate(text, QLocale::ShortFormat);
     return date;
@@ -43,7 +46,8 @@ TCmdLineList::TCmdLineList(const QStringList& arguments) {
 
 QString TCmdLineList::NormalizeKey(const QString& key) {
     qsizetype start = 0;
-    while (start < key.size() && (key[start] == QLatin1Char('/') || key[start] == QLatin1Char('-'))) ++start;
+    while (start < key.size() && (key[start] == QLatin1Char('/') || key[start] == QLatin1Char('-')))
+        ++start;
     return key.mid(start).toLower();
 }
 
@@ -52,7 +56,9 @@ const QString* TCmdLineList::Find(const QString& key) const {
     return it == FList.constEnd() ? nullptr : &it.value().Dequoted;
 }
 
-bool TCmdLineList::ContainsKey(const QString& key) const { return Find(key) != nullptr; }
+bool TCmdLineList::ContainsKey(const QString& key) const {
+    return Find(key) != nullptr;
+}
 
 bool TCmdLineList::TryGetValue(const QString& key, QString& value, bool valueToLower) const {
     const QString* found = Find(key);

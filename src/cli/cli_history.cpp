@@ -49,7 +49,9 @@ bool LoadHistoryCriteria(const TCmdLineList& args, std::FILE* err, RSearchOption
     quint64 number = 0;
     args.TryGetValue(QStringLiteral("history"), number);
     if (number < 1 || number > HistoryCount) {
-        error = QStringLiteral("Der Verlaufseintrag muss eine Zahl von 1 bis %1 sein (history=%2)").arg(HistoryCount).arg(text);
+        error = QStringLiteral("Der Verlaufseintrag muss eine Zahl von 1 bis %1 sein (history=%2)")
+                    .arg(HistoryCount)
+                    .arg(text);
         return false;
     }
     OpenSettings(args, err);

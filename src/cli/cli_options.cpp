@@ -23,12 +23,10 @@ struct RSizeKey {
     qint64 RSearchOptions::*Field;
 };
 
-constexpr RTextKey TextKeys[]{{"pathinclude", &RSearchOptions::PathIncludeMask},
-                              {"pathexclude", &RSearchOptions::PathExcludeMask},
-                              {"fileinclude", &RSearchOptions::FileIncludeMask},
-                              {"fileexclude", &RSearchOptions::FileExcludeMask},
-                              {"searchinclude", &RSearchOptions::SearchInclude},
-                              {"searchexclude", &RSearchOptions::SearchExclude}};
+constexpr RTextKey TextKeys[]{
+    {"pathinclude", &RSearchOptions::PathIncludeMask}, {"pathexclude", &RSearchOptions::PathExcludeMask},
+    {"fileinclude", &RSearchOptions::FileIncludeMask}, {"fileexclude", &RSearchOptions::FileExcludeMask},
+    {"searchinclude", &RSearchOptions::SearchInclude}, {"searchexclude", &RSearchOptions::SearchExclude}};
 constexpr RSwitchKey SwitchKeys[]{{"subdirs", &RSearchOptions::WithSubDirs},
                                   {"sensitiveinclude", &RSearchOptions::CaseSensitiveInclude},
                                   {"sensitiveexclude", &RSearchOptions::CaseSensitiveExclude},
@@ -42,17 +40,23 @@ constexpr RSizeKey SizeKeys[]{{"sizemininclude", &RSearchOptions::MinSizeInclude
                               {"sizeminexclude", &RSearchOptions::MinSizeExclude},
                               {"sizemaxinclude", &RSearchOptions::MaxSizeInclude},
                               {"sizemaxexclude", &RSearchOptions::MaxSizeExclude}};
-constexpr const char* OtherKeys[]{"paths", "attributinclude", "attributexclude", "replace", "counts", "rows",
-                                  "print0", "yes", "ini", "history", "historylist"};
+constexpr const char* OtherKeys[]{
+    "paths", "attributinclude", "attributexclude", "replace", "counts", "rows", "print0", "yes",
+    "ini",   "history",         "historylist"};
 
 bool IsKnownKey(const QString& key) {
     static const QStringList known = [] {
         QStringList list;
-        for (const auto& k : TextKeys) list << QLatin1String(k.Key);
-        for (const auto& k : SwitchKeys) list << QLatin1String(k.Key);
-        for (const auto& k : DateKeys) list << QLatin1String(k.Key);
-        for (const auto& k : SizeKeys) list << QLatin1String(k.Key);
-        for (const char* k : OtherKeys) list << QLatin1String(k);
+        for (const auto& k : TextKeys)
+            list << QLatin1String(k.Key);
+        for (const auto& k : SwitchKeys)
+            list << QLatin1String(k.Key);
+        for (const auto& k : DateKeys)
+            list << QLatin1String(k.Key);
+        for (const auto& k : SizeKeys)
+            list << QLatin1String(k.Key);
+        for (const char* k : OtherKeys)
+            list << QLatin1String(k);
         return list;
     }();
     return known.contains(key);
@@ -85,9 +89,10 @@ bool ReadBounds(const TCmdLineList& args, RSearchOptions& result, QString& error
         if (!args.TryGetValue(QLatin1String(k.Key), text)) continue;
         const std::optional<quint64> bytes = ParseSizeValue(text);
         if (!bytes) {
-            error = QStringLiteral("Ungültige Größe bei %1: \"%2\" (erlaubt: eine Anzahl Bytes aus Ziffern bis "
-                                   "18446744073709551615, 0 oder leer für keine Grenze)")
-                        .arg(QLatin1String(k.Key), text);
+            error =
+                QStringLiteral("Ungültige Größe bei %1: \"%2\" (erlaubt: eine Anzahl Bytes aus Ziffern bis "
+                               "18446744073709551615, 0 oder leer für keine Grenze)")
+                    .arg(QLatin1String(k.Key), text);
             return false;
         }
         result.*k.Field = qint64(*bytes); // the search compares sizes unsigned, so all 64 bits carry over
@@ -125,7 +130,8 @@ bool BuildSearchOptions(const TCmdLineList& args, RSearchOptions& options, QStri
     return BuildSearchOptions(args, DefaultSearchOptions(), options, error);
 }
 
-bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RSearchOptions& options, QString& error) {
+bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RSearchOptions& options,
+                        QString& error) {
     if (!CheckKeys(args, error)) return false;
     RSearchOptions result = base;
     // Quotes around one start folder belong to the list: they keep its "," and ";".
@@ -136,9 +142,12 @@ bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RS
     }
     for (const auto& k : TextKeys)
         if (QString value; args.TryGetValue(QLatin1String(k.Key), value)) result.*k.Field = value;
-    for (const auto& k : SwitchKeys) args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
-    if (args.ContainsKey(QStringLiteral("attributinclude"))) result.AttributesInclude = Attributes(args, "attributinclude");
-    if (args.ContainsKey(QStringLiteral("attributexclude"))) result.AttributesExclude = Attributes(args, "attributexclude");
+    for (const auto& k : SwitchKeys)
+        args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
+    if (args.ContainsKey(QStringLiteral("attributinclude")))
+        result.AttributesInclude = Attributes(args, "attributinclude");
+    if (args.ContainsKey(QStringLiteral("attributexclude")))
+        result.AttributesExclude = Attributes(args, "attributexclude");
     if (!ReadBounds(args, result, error)) return false;
     QString replace;
     if (args.TryGetValue(QStringLiteral("replace"), replace) && result.IsSearchInclude()) {

@@ -17,6 +17,7 @@ RSearchOptions DefaultSearchOptions();
 // Reads the criteria keys; false with a German message for invalid arguments.
 bool BuildSearchOptions(const TCmdLineList& args, RSearchOptions& options, QString& error);
 // The same over criteria taken from elsewhere (a history entry): keys given override them.
-bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RSearchOptions& options, QString& error);
+bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RSearchOptions& options,
+                        QString& error);
 
 } // namespace Ostwerk

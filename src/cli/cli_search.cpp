@@ -17,7 +17,9 @@ namespace Ostwerk {
 namespace {
 
 void PrintCounts(std::FILE* err, TSearchThread& search) {
-    const auto line = [err](const char* name, qint64 value) { std::fprintf(err, "%s=%lld\n", name, (long long)value); };
+    const auto line = [err](const char* name, qint64 value) {
+        std::fprintf(err, "%s=%lld\n", name, (long long)value);
+    };
     line("CountDirectoriesFound", search.CountDirectoriesFound());
     line("CountDirectoriesExclude", search.CountDirectoriesMaskExclude());
     line("CountDirectoriesInclude", search.CountDirectoriesMaskInclude());
@@ -48,7 +50,8 @@ bool HadProblems(const TSearchThread& search) {
 }
 
 void PrintProtocol(std::FILE* err, TSearchThread& search) {
-    for (const QString& line : search.Log()) WriteLine(err, line);
+    for (const QString& line : search.Log())
+        WriteLine(err, line);
     std::fflush(err);
 }
 
@@ -70,10 +73,12 @@ public:
     TStopSignals() {
         std::signal(SIGPIPE, SIG_IGN);
         if (StopPipe[0] < 0 && ::pipe(StopPipe) != 0) return;
-        for (const int s : StopSignals) std::signal(s, OnStopSignal);
+        for (const int s : StopSignals)
+            std::signal(s, OnStopSignal);
     }
     ~TStopSignals() {
-        for (const int s : StopSignals) std::signal(s, SIG_DFL);
+        for (const int s : StopSignals)
+            std::signal(s, SIG_DFL);
     }
     TStopSignals(const TStopSignals&) = delete;
     TStopSignals& operator=(const TStopSignals&) = delete;
@@ -147,7 +152,8 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         accepted += qint64(results.ResultList.size());
         if (outputClosed) return;
         buffer.clear();
-        for (const RFile& file : results.ResultList) AppendRecord(buffer, file, printRows, recordEnd);
+        for (const RFile& file : results.ResultList)
+            AppendRecord(buffer, file, printRows, recordEnd);
         std::fwrite(buffer.constData(), 1, size_t(buffer.size()), out);
         // Nobody reads the names any more (a closed pipe): the search ends as if cancelled.
         if (std::fflush(out) != 0) {
@@ -162,11 +168,11 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         const QString fatal = search->FatalError();
         if (!fatal.isEmpty()) WriteErrorLine(err, fatal);
         std::fflush(err);
-        exitCode = !fatal.isEmpty()     ? TCliExit::Error
-                   : stopped            ? TCliExit::Interrupted
+        exitCode = !fatal.isEmpty()       ? TCliExit::Error
+                   : stopped              ? TCliExit::Interrupted
                    : HadProblems(*search) ? TCliExit::Problems
-                   : accepted > 0       ? TCliExit::Found
-                                        : TCliExit::NothingFound;
+                   : accepted > 0         ? TCliExit::Found
+                                          : TCliExit::NothingFound;
         QCoreApplication::exit(0);
     };
     running = new TSearchThread(options, onSignal, nullptr, onTerminate, 200); // frees itself

@@ -7,7 +7,6 @@
 
 #include <QHash>
 
-
 namespace Ostwerk {
 
 QStringList SplitQuotedList(QStringView text, QStringView separators, bool keepEmpty) {
@@ -31,7 +30,8 @@ QStringList SplitQuotedList(QStringView text, QStringView separators, bool keepE
             }
         }
         qsizetype end = i;
-        while (end < n && !separators.contains(text[end])) ++end;
+        while (end < n && !separators.contains(text[end]))
+            ++end;
         item += text.mid(i, end - i);
         if (keepEmpty || !item.isEmpty()) items << item;
         if (end == n) break;
@@ -60,7 +60,9 @@ RFile RFile::Create(const QString& aPath, const RDirEntry& aSearchRec) {
     return file;
 }
 
-QString RFile::PathFileName() const { return JoinPath(Path, Filename); }
+QString RFile::PathFileName() const {
+    return JoinPath(Path, Filename);
+}
 
 QString RFile::EncodingName() const {
     if (!Encoding) return {};

@@ -121,21 +121,36 @@ struct RResults {
     bool isCanceled = false;
 
     qint64 CountDirectoriesAllowed() const {
-        return CountDirectoriesFound - CountDirectoriesExclude - CountDirectoriesInclude - CountDirectoriesError;
+        return CountDirectoriesFound - CountDirectoriesExclude - CountDirectoriesInclude -
+               CountDirectoriesError;
     }
     qint64 CountFilesAllowed() const {
         return CountFilesFound - CountFilesMaskExclude - CountFilesMaskInclude - CountFilesAttributesExclude -
-               CountFilesAttributesInclude - CountFilesDateExclude - CountFilesDateInclude - CountFilesSizeExclude -
-               CountFilesSizeInclude - CountFilesError;
+               CountFilesAttributesInclude - CountFilesDateExclude - CountFilesDateInclude -
+               CountFilesSizeExclude - CountFilesSizeInclude - CountFilesError;
     }
     qint64 CountFilesContentAllowed() const {
-        return CountFilesAllowed() - CountFilesContentInclude - CountFilesContentExclude - CountFilesContentError;
+        return CountFilesAllowed() - CountFilesContentInclude - CountFilesContentExclude -
+               CountFilesContentError;
     }
 };
 
 enum TFileSortFields {
-    rsFile, rsFileAlt, rsFound, rsFoundRows, rsSize, rsCreateTime, rsWriteTime, rsAccessTime, rsAttr,
-    rsExtension, rsFiletype, rsEncodingName, rsEncodingMIME, rsSymLink, rsPath
+    rsFile,
+    rsFileAlt,
+    rsFound,
+    rsFoundRows,
+    rsSize,
+    rsCreateTime,
+    rsWriteTime,
+    rsAccessTime,
+    rsAttr,
+    rsExtension,
+    rsFiletype,
+    rsEncodingName,
+    rsEncodingMIME,
+    rsSymLink,
+    rsPath
 };
 
 // Progress callback: sender, snapshot, and a cancel flag the handler may set.

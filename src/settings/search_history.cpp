@@ -126,8 +126,8 @@ void ReadKey(const QString& aEntryName, const RHistoryKey& key, RGrepOptions& aO
                            },
                            [&](TDateField f) { options.*f = IniTextToDate(checked(IsDateText)); },
                            [&](TSizeField f) {
-                               options.*f =
-                                   qint64(IniTextToUInt64(checked(IsSizeText), ini.GetAsEntry(aEntryName).Default));
+                               options.*f = qint64(
+                                   IniTextToUInt64(checked(IsSizeText), ini.GetAsEntry(aEntryName).Default));
                            }},
                key.Field);
 }
