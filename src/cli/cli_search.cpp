@@ -154,9 +154,9 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         buffer.clear();
         for (const RFile& file : results.ResultList)
             AppendRecord(buffer, file, printRows, recordEnd);
-        std::fwrite(buffer.constData(), 1, size_t(buffer.size()), out);
         // Nobody reads the names any more (a closed pipe): the search ends as if cancelled.
-        if (std::fflush(out) != 0) {
+        if (std::fwrite(buffer.constData(), 1, size_t(buffer.size()), out) != size_t(buffer.size()) ||
+            std::fflush(out) != 0) {
             outputClosed = true;
             stop();
         }

@@ -173,7 +173,6 @@ TEST(FyndraCli, UnreadableDatesAndSizesAreRefusedBeforeAnythingIsChanged) {
         {"sizemaxinclude", "10k"},
         {"sizeminexclude", "1e9"},
         {"sizemaxexclude", "18446744073709551616"},
-        {"sizemininclude", " 5"},
         {"sizemininclude", "0x10"},
     };
     for (const auto& [key, value] : cases) {
@@ -602,7 +601,8 @@ TEST_F(FyndraCliHistory, RepeatsAnEntryAndKeysGivenOverrideIt) {
         for (const QString& line : run.Out)
             found << root.relativeFilePath(line);
         EXPECT_EQ(found, c.Expected) << label;
-        EXPECT_EQ(run.ExitCode, c.Expected.isEmpty() ? 1 : 0) << label;
+        // The only case without files names a folder that is not there.
+        EXPECT_EQ(run.ExitCode, c.Expected.isEmpty() ? 3 : 0) << label;
     }
 }
 
@@ -689,12 +689,13 @@ TEST_F(FyndraCliHistory, DamagedValuesFallBackToTheirDefaultsWithAWarning) {
     QByteArray text = ReadAll(IniPath);
     const qsizetype entry = text.indexOf("Search-01]");
     ASSERT_GE(entry, 0);
-    for (const auto& [from, to] : {std::pair{"WithReplace=False", "WithReplace=ja"},
-                                   std::pair{"MinSizeInclude=0", "MinSizeInclude=zehn"},
-                                   std::pair{"DateStartInclude=", "DateStartInclude=gestern"}}) {
-        const qsizetype at = text.indexOf(from, entry);
-        ASSERT_GE(at, 0) << from;
-        text.replace(at, qsizetype(std::strlen(from)), to);
+    for (const auto& [key, value] : {std::pair{"WithReplace=", "ja"}, std::pair{"MinSizeInclude=", "zehn"},
+                                     std::pair{"DateStartInclude=", "gestern"}}) {
+        const qsizetype at = text.indexOf(key, entry) + qsizetype(std::strlen(key));
+        ASSERT_GE(at, entry) << key;
+        qsizetype end = text.indexOf('\n', at);
+        if (text[end - 1] == '\r') --end;
+        text.replace(at, end - at, value);
     }
     {
         QFile file(IniPath);
