@@ -1,5 +1,7 @@
 #include "app/quoted_list.h"
 
+#include "engine/search_types.h"
+
 namespace Ostwerk {
 
 namespace {
@@ -19,33 +21,7 @@ QString JoinQuoted(const QStringList& aItems, QChar aSeparator) {
 }
 
 QStringList SplitQuoted(const QString& aText, QChar aSeparator, bool aKeepEmpty) {
-    QStringList items;
-    const qsizetype n = aText.size();
-    qsizetype i = 0;
-    while (i < n) {
-        QString item;
-        if (aText[i] == Quote) {
-            for (++i; i < n; ++i) {
-                if (aText[i] != Quote) {
-                    item += aText[i];
-                } else if (i + 1 < n && aText[i + 1] == Quote) {
-                    item += Quote;
-                    ++i;
-                } else {
-                    ++i;
-                    break;
-                }
-            }
-        }
-        const qsizetype separator = aText.indexOf(aSeparator, i);
-        const qsizetype end = separator < 0 ? n : separator;
-        item += QStringView(aText).mid(i, end - i);
-        if (aKeepEmpty || !item.isEmpty()) items << item;
-        if (separator < 0) break;
-        i = separator + 1;
-        if (i == n && aKeepEmpty) items << QString(); // a trailing separator ends an empty item
-    }
-    return items;
+    return SplitQuotedList(aText, QStringView(&aSeparator, 1), aKeepEmpty);
 }
 
 } // namespace Ostwerk

@@ -9,8 +9,10 @@ namespace {
 
 QString TrimControl(const QString& text) {
     qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 32) ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32) --end;
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
     return text.mid(begin, end - begin);
 }
 
@@ -18,7 +20,8 @@ QDate ParseLocaleShortDate(const QString& text) {
     const QLocale locale;
     QString format = locale.dateFormat(QLocale::ShortFormat);
     // Short formats often carry a two-digit year; a typed four-digit year must work too.
-    if (!format.contains(QStringLiteral("yyyy"))) format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     QDate date = locale.toDate(text, format);
     if (!date.isValid()) date = locale.toDate(text, QLocale::ShortFormat);
     return date;
@@ -34,29 +37,39 @@ TCmdLineList::TCmdLineList(const QStringList& arguments) {
         QString key = TrimControl(eq < 0 ? argument : argument.left(eq));
         QString value = eq < 0 ? QString() : TrimControl(argument.mid(eq + 1));
         key = NormalizeKey(key);
+        QString raw = value;
         if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
             value = value.mid(1, value.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        FList.insert(key, value); // a key given twice keeps its last value
+        FList.insert(key, {std::move(raw), std::move(value)}); // a key given twice keeps its last value
     }
 }
 
 QString TCmdLineList::NormalizeKey(const QString& key) {
     qsizetype start = 0;
-    while (start < key.size() && (key[start] == QLatin1Char('/') || key[start] == QLatin1Char('-'))) ++start;
+    while (start < key.size() && (key[start] == QLatin1Char('/') || key[start] == QLatin1Char('-')))
+        ++start;
     return key.mid(start).toLower();
 }
 
 const QString* TCmdLineList::Find(const QString& key) const {
     auto it = FList.constFind(NormalizeKey(key));
-    return it == FList.constEnd() ? nullptr : &it.value();
+    return it == FList.constEnd() ? nullptr : &it.value().Dequoted;
 }
 
-bool TCmdLineList::ContainsKey(const QString& key) const { return Find(key) != nullptr; }
+bool TCmdLineList::ContainsKey(const QString& key) const {
+    return Find(key) != nullptr;
+}
 
 bool TCmdLineList::TryGetValue(const QString& key, QString& value, bool valueToLower) const {
     const QString* found = Find(key);
     value = found ? (valueToLower ? found->toLower() : *found) : QString();
     return found;
+}
+
+bool TCmdLineList::TryGetRawValue(const QString& key, QString& value) const {
+    auto it = FList.constFind(NormalizeKey(key));
+    value = it == FList.constEnd() ? QString() : it.value().Raw;
+    return it != FList.constEnd();
 }
 
 bool TCmdLineList::TryGetValue(const QString& key, bool& value) const {
@@ -70,25 +83,34 @@ bool TCmdLineList::TryGetValue(const QString& key, bool& value) const {
 bool TCmdLineList::TryGetValue(const QString& key, quint64& value) const {
     const QString* found = Find(key);
     if (!found) return false;
-    bool ok = false;
-    value = found->toULongLong(&ok, 10);
-    if (!ok) value = 0;
+    value = ParseSizeValue(*found).value_or(0);
     return true;
 }
 
 bool TCmdLineList::TryGetValue(const QString& key, TDateTime& value) const {
     const QString* found = Find(key);
     if (!found) return false;
-    value = 0;
-    if (found->isEmpty() || *found == QLatin1String("0")) return true;
-    const QDateTime iso = QDateTime::fromString(*found, Qt::ISODateWithMs);
-    if (iso.isValid()) {
-        value = DateTimeFromQDateTime(iso);
-        return true;
-    }
-    const QDate date = ParseLocaleShortDate(*found);
-    if (date.isValid()) value = EncodeDateTime(date);
+    value = ParseDateValue(*found).value_or(0);
     return true;
+}
+
+std::optional<quint64> ParseSizeValue(const QString& text) {
+    if (text.isEmpty()) return 0;
+    // toULongLong alone would take blanks, a sign and a "0x" prefix.
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    return ok ? std::optional<quint64>(value) : std::nullopt;
+}
+
+std::optional<TDateTime> ParseDateValue(const QString& text) {
+    if (text.isEmpty() || text == QLatin1String("0")) return 0;
+    const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (iso.isValid()) return DateTimeFromQDateTime(iso);
+    const QDate date = ParseLocaleShortDate(text);
+    if (date.isValid()) return EncodeDateTime(date);
+    return std::nullopt;
 }
 
 const TCmdLineList& CmdLine() {

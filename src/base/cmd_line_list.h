@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace Ostwerk {
 
@@ -25,14 +26,29 @@ public:
     // ISO 8601 or the locale's short date, 0 when it is neither; absent: false, value unchanged.
     bool TryGetValue(const QString& key, TDateTime& value) const;
 
+    // The value as given, before the enclosing double quotes are removed: a list of paths keeps
+    // a quoted item's separators only when the quotes reach the list reader.
+    bool TryGetRawValue(const QString& key, QString& value) const;
+
     QStringList Keys() const { return FList.keys(); }
 
 private:
     static QString NormalizeKey(const QString& key);
     const QString* Find(const QString& key) const;
 
-    QHash<QString, QString> FList;
+    struct RValue {
+        QString Raw;
+        QString Dequoted;
+    };
+    QHash<QString, RValue> FList;
 };
+
+// Strict readings for callers that must refuse what they cannot read. An empty text and "0" are
+// 0, meaning no bound; nullopt for anything else that is not a value.
+// A byte count: ASCII digits only, within 64 bits.
+std::optional<quint64> ParseSizeValue(const QString& text);
+// An ISO 8601 date (with or without time) or the locale's short date.
+std::optional<TDateTime> ParseDateValue(const QString& text);
 
 // The process-wide list of the program's command line.
 const TCmdLineList& CmdLine();

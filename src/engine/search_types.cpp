@@ -7,19 +7,42 @@
 
 #include <QHash>
 
-
 namespace Ostwerk {
 
-QStringList SplitList(const QString& text) {
-    QStringList result;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == QLatin1Char(';') || text[i] == QLatin1Char(',')) {
-            if (i > start) result << text.mid(start, i - start);
-            start = i + 1;
+QStringList SplitQuotedList(QStringView text, QStringView separators, bool keepEmpty) {
+    const QChar quote = QLatin1Char('"');
+    QStringList items;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        QString item;
+        if (text[i] == quote) {
+            for (++i; i < n; ++i) {
+                if (text[i] != quote) {
+                    item += text[i];
+                } else if (i + 1 < n && text[i + 1] == quote) {
+                    item += quote;
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
         }
+        qsizetype end = i;
+        while (end < n && !separators.contains(text[end]))
+            ++end;
+        item += text.mid(i, end - i);
+        if (keepEmpty || !item.isEmpty()) items << item;
+        if (end == n) break;
+        i = end + 1;
+        if (i == n && keepEmpty) items << QString(); // a trailing separator ends an empty item
     }
-    return result;
+    return items;
+}
+
+QStringList SplitList(const QString& text) {
+    return SplitQuotedList(text, u";,", false);
 }
 
 RFile RFile::Create(const QString& aPath, const RDirEntry& aSearchRec) {
@@ -37,7 +60,9 @@ RFile RFile::Create(const QString& aPath, const RDirEntry& aSearchRec) {
     return file;
 }
 
-QString RFile::PathFileName() const { return JoinPath(Path, Filename); }
+QString RFile::PathFileName() const {
+    return JoinPath(Path, Filename);
+}
 
 QString RFile::EncodingName() const {
     if (!Encoding) return {};

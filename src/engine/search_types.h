@@ -15,7 +15,11 @@ struct RDirEntry;
 class TSearchThread;
 
 // Multi-value criteria texts split at ";" and "," alike; empty pieces are dropped, blanks kept.
+// An item that starts with a double quote runs to the closing one and keeps the separators inside
+// (a doubled quote stands for one), so a folder whose name holds "," or ";" can be named.
 QStringList SplitList(const QString& text);
+// The same reading for any set of separator characters, optionally keeping empty items.
+QStringList SplitQuotedList(QStringView text, QStringView separators, bool keepEmpty);
 
 struct RSearchOptions {
     QString Paths;
@@ -117,21 +121,36 @@ struct RResults {
     bool isCanceled = false;
 
     qint64 CountDirectoriesAllowed() const {
-        return CountDirectoriesFound - CountDirectoriesExclude - CountDirectoriesInclude - CountDirectoriesError;
+        return CountDirectoriesFound - CountDirectoriesExclude - CountDirectoriesInclude -
+               CountDirectoriesError;
     }
     qint64 CountFilesAllowed() const {
         return CountFilesFound - CountFilesMaskExclude - CountFilesMaskInclude - CountFilesAttributesExclude -
-               CountFilesAttributesInclude - CountFilesDateExclude - CountFilesDateInclude - CountFilesSizeExclude -
-               CountFilesSizeInclude - CountFilesError;
+               CountFilesAttributesInclude - CountFilesDateExclude - CountFilesDateInclude -
+               CountFilesSizeExclude - CountFilesSizeInclude - CountFilesError;
     }
     qint64 CountFilesContentAllowed() const {
-        return CountFilesAllowed() - CountFilesContentInclude - CountFilesContentExclude - CountFilesContentError;
+        return CountFilesAllowed() - CountFilesContentInclude - CountFilesContentExclude -
+               CountFilesContentError;
     }
 };
 
 enum TFileSortFields {
-    rsFile, rsFileAlt, rsFound, rsFoundRows, rsSize, rsCreateTime, rsWriteTime, rsAccessTime, rsAttr,
-    rsExtension, rsFiletype, rsEncodingName, rsEncodingMIME, rsSymLink, rsPath
+    rsFile,
+    rsFileAlt,
+    rsFound,
+    rsFoundRows,
+    rsSize,
+    rsCreateTime,
+    rsWriteTime,
+    rsAccessTime,
+    rsAttr,
+    rsExtension,
+    rsFiletype,
+    rsEncodingName,
+    rsEncodingMIME,
+    rsSymLink,
+    rsPath
 };
 
 // Progress callback: sender, snapshot, and a cancel flag the handler may set.

@@ -97,7 +97,7 @@ void TIniMemFileProvider::HandleLoad() {
     if (Fini) return;
     const QString fileName = ConnectionString();
     // Created early so that the first write finds it; a failure shows when writing.
-    EnsureFolderOf(fileName);
+    if (!FReadOnly) EnsureFolderOf(fileName);
     QString error;
     ++FLoadCount;
     if (!ReadWholeFile(fileName, FLoadedBytes, error)) {
@@ -111,7 +111,7 @@ void TIniMemFileProvider::HandleLoad() {
 }
 
 void TIniMemFileProvider::HandleSave() {
-    if (!Fini || FMemoryOnly) return;
+    if (!Fini || FMemoryOnly || FReadOnly) return;
     if (Fini->Modified()) {
         const QByteArray bytes = EncodeFile(Fini->Text(), TTextEncoding::Utf8());
         if (bytes != FLoadedBytes) {

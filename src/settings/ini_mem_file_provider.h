@@ -67,6 +67,10 @@ public:
     void SetSubPath(const QString& aValue) override;
     void SetFilename(const QString& aValue) override;
 
+    // A reader's provider: the file is read once and never written, and no folder is created;
+    // what is written stays in memory. Set it before the first batch.
+    void SetReadOnly(bool aValue) { FReadOnly = aValue; }
+
     // Opens the file into memory (creating a missing folder), and commits and closes it.
     void HandleLoad();
     void HandleSave();
@@ -87,6 +91,7 @@ private:
     QByteArray FLoadedBytes;            // the file as read, to skip writing the same bytes again
     qint16 FinCache = 0;
     bool FMemoryOnly = false; // the file could not be read: never write over it
+    bool FReadOnly = false;
     QString FLastError;
     int FLoadCount = 0;
     int FWriteCount = 0;

@@ -1,5 +1,7 @@
 #include "settings/search_history.h"
 
+#include "settings/ini_values.h"
+
 #include <QDir>
 
 #include <variant>
@@ -80,19 +82,53 @@ bool IsCriterion(const RHistoryKey& key) {
 
 template <class... Ts> struct TOverloaded : Ts... { using Ts::operator()...; };
 
-void ReadKey(const QString& aEntryName, const RHistoryKey& key, RGrepOptions& aOptions) {
+bool IsBooleanText(const QString& text) {
+    try {
+        IniTextToBoolean(text);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+bool IsSizeText(const QString& text) {
+    const QString t = text.trimmed();
+    bool ok = t.isEmpty();
+    if (!ok) t.toULongLong(&ok, 10);
+    return ok;
+}
+
+bool IsDateText(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() || t == QLatin1String("0") || IniTextToDate(t) != 0;
+}
+
+// Without aOnMalformed a Boolean that cannot be read throws, as the store does.
+void ReadKey(const QString& aEntryName, const RHistoryKey& key, RGrepOptions& aOptions,
+             const TMalformedValueEvent& aOnMalformed) {
     TIni& ini = Ini();
     RSearchOptions& options = aOptions.SearchOptions;
+    // The stored text when aOnMalformed wants to hear of it, else the text to read.
+    const auto checked = [&](bool (*isValid)(const QString&)) {
+        QString text = ini.GetAsString(aEntryName);
+        if (!aOnMalformed || isValid(text)) return text;
+        const QString fallback = ini.GetAsEntry(aEntryName).Default;
+        aOnMalformed(aEntryName, text, fallback);
+        return fallback;
+    };
     std::visit(TOverloaded{[&](TTimestampField f) { aOptions.*f = ini.GetAsDateTime(aEntryName); },
                            [&](TListField f) { aOptions.*f = ini.GetAsString(aEntryName); },
                            [&](TTextField f) { options.*f = ini.GetAsString(aEntryName); },
-                           [&](TSwitchField f) { options.*f = ini.GetAsBoolean(aEntryName); },
+                           [&](TSwitchField f) { options.*f = IniTextToBoolean(checked(IsBooleanText)); },
                            [&](TAttributesField f) {
                                options.*f =
                                    ParseAttributeNames(ini.GetAsString(aEntryName), AttributeSeparator);
                            },
-                           [&](TDateField f) { options.*f = ini.GetAsDate(aEntryName); },
-                           [&](TSizeField f) { options.*f = qint64(ini.GetAsUInt64(aEntryName)); }},
+                           [&](TDateField f) { options.*f = IniTextToDate(checked(IsDateText)); },
+                           [&](TSizeField f) {
+                               options.*f = qint64(
+                                   IniTextToUInt64(checked(IsSizeText), ini.GetAsEntry(aEntryName).Default));
+                           }},
                key.Field);
 }
 
@@ -142,9 +178,13 @@ void RegisterHistorySettings() {
 }
 
 void ReadHistoryEntry(quint8 aIndex, RGrepOptions& aOptions) {
+    ReadHistoryEntry(aIndex, aOptions, nullptr);
+}
+
+void ReadHistoryEntry(quint8 aIndex, RGrepOptions& aOptions, const TMalformedValueEvent& aOnMalformed) {
     InIniBatch([&] {
         for (const RHistoryKey& key : HistoryKeys)
-            ReadKey(EntryName(aIndex, key), key, aOptions);
+            ReadKey(EntryName(aIndex, key), key, aOptions, aOnMalformed);
     });
 }
 

@@ -17,12 +17,21 @@ TEST(SplitList, SplitsAtSemicolonAndCommaDropsEmptyPiecesKeepsBlanks) {
         QStringList Expected;
     };
     const std::vector<Case> cases{
-        {QStringLiteral("C:\\A;C:\\B,C:\\C"), {QStringLiteral("C:\\A"), QStringLiteral("C:\\B"), QStringLiteral("C:\\C")}},
+        {QStringLiteral("C:\\A;C:\\B,C:\\C"),
+         {QStringLiteral("C:\\A"), QStringLiteral("C:\\B"), QStringLiteral("C:\\C")}},
         {QStringLiteral(";;/a;"), {QStringLiteral("/a")}},
         {QStringLiteral(" a ; b,"), {QStringLiteral(" a "), QStringLiteral(" b")}},
         {QStringLiteral(" "), {QStringLiteral(" ")}},
         {QString(), {}},
         {QStringLiteral(",;"), {}},
+        // A quoted item keeps its separators; a doubled quote inside stands for one.
+        {QStringLiteral("\"/data/Projekte,alt\";/b"),
+         {QStringLiteral("/data/Projekte,alt"), QStringLiteral("/b")}},
+        {QStringLiteral("/a,\"x;y\",\"\""), {QStringLiteral("/a"), QStringLiteral("x;y")}},
+        {QStringLiteral("\"say \"\"hi\"\"\""), {QStringLiteral("say \"hi\"")}},
+        {QStringLiteral("\"/open,end"), {QStringLiteral("/open,end")}},
+        {QStringLiteral("/a\"b,c"),
+         {QStringLiteral("/a\"b"), QStringLiteral("c")}}, // quotes open only at the start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text.toStdString());
@@ -63,7 +72,10 @@ TEST(FileRecord, CreateTakesExtensionAfterLastDotInUpperCase) {
         const char* Extension;
     };
     const std::vector<Case> cases{
-        {"README", ""}, {"archive.tar.gz", "GZ"}, {"Bild.JPeg", "JPEG"}, {"trailing.", ""},
+        {"README", ""},
+        {"archive.tar.gz", "GZ"},
+        {"Bild.JPeg", "JPEG"},
+        {"trailing.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -122,12 +134,14 @@ TEST(FileAttributes, RawFlagsMapToAttributeBits) {
     };
     const std::vector<Case> cases{
         {0x21, {A::ReadOnly, A::Archive}, 0x0011},
-        {0x400, {}, 0x0000},                 // the reparse flag alone sets no bit
-        {0x40, {A::SymLink}, 0x4000},        // the device flag marks a link
-        {0x440, {A::SymLink}, 0x4000},       // a link as the listing reports it
+        {0x400, {}, 0x0000},           // the reparse flag alone sets no bit
+        {0x40, {A::SymLink}, 0x4000},  // the device flag marks a link
+        {0x440, {A::SymLink}, 0x4000}, // a link as the listing reports it
         {0x80, {A::Normal}, 0x0040},
         {0x12, {A::Hidden, A::Directory}, 0x000A},
-        {0x7F00, {A::Temporary, A::SparseFile, A::Compressed, A::Offline, A::NotContentIndexed, A::Encrypted}, 0x3D80},
+        {0x7F00,
+         {A::Temporary, A::SparseFile, A::Compressed, A::Offline, A::NotContentIndexed, A::Encrypted},
+         0x3D80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.Flags);
@@ -174,7 +188,8 @@ TEST(FileAttributes, ParseNamesIgnoresCaseEmptyPartsAndUnknownNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        EXPECT_EQ(ParseAttributeNames(QString::fromLatin1(c.Text), QString::fromLatin1(c.Separator)), c.Expected);
+        EXPECT_EQ(ParseAttributeNames(QString::fromLatin1(c.Text), QString::fromLatin1(c.Separator)),
+                  c.Expected);
     }
 }
 
@@ -197,8 +212,8 @@ TEST(FileRecord, EncodingTextsDependOnTheEncoding) {
     };
     const std::vector<Case> cases{
         {"none", nullptr, "", "<unbekannt>", "", "<unbekannt>"},
-        {"system", &TTextEncoding::SystemAnsi(), "<Sytsem-ANSI>", "Sytsem-ANSI: \"Unicode (UTF-8)\"", "<Sytsem-MIME>",
-         "Sytsem-MIME: \"utf-8\""},
+        {"system", &TTextEncoding::SystemAnsi(), "<Sytsem-ANSI>", "Sytsem-ANSI: \"Unicode (UTF-8)\"",
+         "<Sytsem-MIME>", "Sytsem-MIME: \"utf-8\""},
         {"utf-8", &TTextEncoding::Utf8(), "Unicode (UTF-8)", "Unicode (UTF-8)", "utf-8", "utf-8"},
     };
     for (const Case& c : cases) {

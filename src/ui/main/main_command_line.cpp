@@ -71,6 +71,9 @@ void TfmMain::ApplyCommandLine(const TCmdLineList& aCmdLine) {
             cbFileIncludeMask->SetText(file.fileName());
             CommitCheckedList(cbFileIncludeMask);
             text = file.absolutePath();
+        } else {
+            // Quotes around a folder belong to the path list: they keep its "," and ";".
+            aCmdLine.TryGetRawValue(QStringLiteral("paths"), text);
         }
         cbPaths->SetText(text);
         CommitCheckedList(cbPaths);

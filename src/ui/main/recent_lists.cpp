@@ -21,7 +21,20 @@ int FindEntry(const TqimCheckedComboBox* list, const QString& text, Qt::CaseSens
 } // namespace
 
 QStringList SplitCheckedListText(const QString& text) {
-    return text.split(Separator, Qt::SkipEmptyParts);
+    QStringList entries;
+    QString entry;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (c != Separator || quoted) {
+            entry += c;
+        } else if (!entry.isEmpty()) {
+            entries << entry;
+            entry.clear();
+        }
+    }
+    if (!entry.isEmpty()) entries << entry;
+    return entries;
 }
 
 void InitCheckedList(TqimCheckedComboBox* list, const QString& stored, const QString& checked, bool sorted) {

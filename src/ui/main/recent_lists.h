@@ -15,7 +15,8 @@ namespace Ostwerk {
 
 class TqimCheckedComboBox;
 
-// Splits at ";"; empty entries are dropped.
+// Splits at ";" outside double quotes; empty entries are dropped. The quotes stay in the entry:
+// the path list reads them to keep a folder's "," and ";".
 QStringList SplitCheckedListText(const QString& text);
 
 // Fills a checked list from its stored text and checks the entries the checked text names; names

@@ -73,6 +73,9 @@ TEST_F(MainCommandLineTest, OptionsOverrideTheLoadedSearch) {
         {{"paths=" + report}, pathAndMask, Data + "|bericht.txt"},
         {{"paths=" + Data}, pathAndMask, Data + "|*.*"},
         {{"paths=" + report, "fileinclude=*.log"}, pathAndMask, Data + "|*.log"},
+        // Quotes around a folder reach the path list, which keeps its separators.
+        {{"paths=\"/data/x;y\""}, pathAndMask, "\"/data/x;y\"|*.*"},
+        {{"paths=/srv;\"/data/Projekte,alt\""}, pathAndMask, "\"/data/Projekte,alt\";/srv|*.*"},
         {{"pathinclude=src;lib", "pathexclude=.git"},
          [this] {
              return List("cbPathIncludeMask")->Text() + QLatin1Char('|') + List("cbPathExcludeMask")->Text();

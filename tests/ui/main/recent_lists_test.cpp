@@ -1,3 +1,4 @@
+#include "engine/search_types.h"
 #include "support/qt_printers.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/main/recent_lists.h"
@@ -76,6 +77,16 @@ TEST(RecentLists, CommittingTypedMasksAddsSortedCheckedEntries) {
                                          QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(list.Text(), QStringLiteral("*.cpp;a;b"));
     EXPECT_EQ(CheckedListText(&list), QStringLiteral("*.cpp;*.txt;a;b"));
+}
+
+TEST(RecentLists, AQuotedFolderStaysOneEntryWithItsSeparators) {
+    TqimCheckedComboBox list;
+    InitCheckedList(&list, QStringLiteral("\"/data/x;y\""), QString(), true);
+    list.SetText(QStringLiteral("\"/data/x;y\";/b,\"/c;d\""));
+    CommitCheckedList(&list, Qt::CaseSensitive);
+    EXPECT_EQ(list.Items(), (QStringList{QStringLiteral("\"/data/x;y\""), QStringLiteral("/b,\"/c;d\"")}));
+    EXPECT_EQ(SplitList(list.Text()),
+              (QStringList{QStringLiteral("/data/x;y"), QStringLiteral("/b"), QStringLiteral("/c;d")}));
 }
 
 TEST(RecentLists, DirectoriesDifferingInCaseStayApart) {
