@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -168,6 +169,12 @@ QString SystemErrorMessage(int errorCode) {
 }
 
 int PathNotFoundErrorCode() { return ENOENT; }
+
+QString RealPathOf(const QString& path) {
+    char resolved[PATH_MAX];
+    if (path.isEmpty() || !::realpath(EncodeFileName(path).constData(), resolved)) return {};
+    return DecodeFileName(resolved, qsizetype(std::strlen(resolved)));
+}
 
 bool ReadReparseTarget(const QString& path, bool stripPrefix, QString& target) {
     target.clear();
