@@ -3,14 +3,12 @@
 #include "platform/file_reader.h"
 #include "support/temp_tree.h"
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
-#include <thread>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Ostwerk;
 using namespace Ostwerk::Test;
@@ -47,48 +45,33 @@ TEST(FileReader, OpensOnlyRegularFiles) {
     }
 }
 
-// Whether a thread sits in an open call.
-bool IsOpening(pid_t thread) {
-    QFile file(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    return file.readAll().split(' ').value(0) == QByteArray::number(SYS_openat);
-}
-
-TEST(FileReader, LeavesAWriterWaitingOnAPipeUndisturbed) {
+// Opening a pipe releases a writer waiting for a reader, which dies when the pipe is closed
+// unread. The system reports every real open of a watched object at once, so none may show up.
+TEST(FileReader, NeverOpensAPipeOrADevice) {
     TTempTree tree;
-    const QByteArray pipe = EncodeFileName(tree.Path(QStringLiteral("pipe")));
-    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-    // A writer released too early would die of SIGPIPE, and the test process with it.
-    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
-    std::atomic<pid_t> writerThread = 0;
-    std::atomic<ssize_t> written = -2;
-    std::thread writer([&] {
-        writerThread = ::gettid();
-        const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);
-        written = fd < 0 ? -1 : ::write(fd, "data", 4);
-        if (fd >= 0) ::close(fd);
-    });
-    while (writerThread == 0 || !IsOpening(writerThread))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
-    {
-        TFileReader reader(QString::fromLocal8Bit(pipe));
-        EXPECT_FALSE(reader.IsRegular());
+    const QString pipe = tree.Path(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(EncodeFileName(pipe).constData(), 0644), 0);
+    const QString device = tree.Path(QStringLiteral("null"));
+    const bool withDevice = ::mknod(EncodeFileName(device).constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    struct RWatchCase {
+        QString Path;
+        QString Watched;
+    };
+    std::vector<RWatchCase> cases{{pipe, pipe}, {tree.AddSymlink(QStringLiteral("pipe-link"), pipe), pipe}};
+    if (withDevice) cases.push_back({tree.AddSymlink(QStringLiteral("device-link"), device), device});
+    for (const RWatchCase& c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watcher, 0);
+        ASSERT_GE(::inotify_add_watch(watcher, EncodeFileName(c.Watched).constData(), IN_OPEN), 0);
+        {
+            TFileReader reader(c.Path);
+            EXPECT_FALSE(reader.IsRegular());
+        }
+        char events[4096];
+        EXPECT_EQ(::read(watcher, events, sizeof events), -1) << "the reader opened it";
+        ::close(watcher);
     }
-
-    // Now the data must still come, to the first real reader.
-    const int fd = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::fcntl(fd, F_SETFL, 0), 0);
-    QByteArray received;
-    char buffer[16];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        received.append(buffer, qsizetype(n));
-    ::close(fd);
-    writer.join();
-    std::signal(SIGPIPE, oldHandler);
-    EXPECT_EQ(written, 4);
-    EXPECT_EQ(received, "data");
 }
 
 } // namespace
