@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -67,6 +69,50 @@ TEST(SafeFileWriter, EveryNameOfTheFileSeesTheNewContent) {
     }
     EXPECT_EQ(Entries(tree.Root()), (QStringList{QStringLiteral("f.txt"), QStringLiteral("g.txt")}));
     EXPECT_EQ(Entries(outside.Root()), QStringList{QStringLiteral("h.txt")});
+}
+
+// Old and new sizes at random, many near the boundaries of the pieces copied in place; both paths.
+TEST(SafeFileWriter, AnyOldAndNewSizeLeavesExactlyTheNewContent) {
+    std::mt19937 random(20261213);
+    const auto randomBytes = [&](qsizetype size) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& c : bytes)
+            c = char(random());
+        return bytes;
+    };
+    const auto randomSize = [&] {
+        constexpr qsizetype Piece = 128 * 1024;
+        const qsizetype near[] = {0, 1, Piece - 1, Piece, Piece + 1, 2 * Piece, 3 * Piece + 17};
+        return random() % 2 ? near[random() % std::size(near)] : qsizetype(random() % (4 * Piece));
+    };
+    for (int round = 0; round < 40; ++round) {
+        const bool linked = round % 2 == 1;
+        const QByteArray before = randomBytes(randomSize());
+        const QByteArray after = randomBytes(randomSize());
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ": " << before.size() << " -> " << after.size());
+        TTempTree tree;
+        const QString path = tree.AddFile(QStringLiteral("f"), before);
+        QStringList names{QStringLiteral("f")};
+        if (linked) {
+            ASSERT_EQ(::link(EncodeFileName(path).constData(),
+                             EncodeFileName(tree.Path(QStringLiteral("g"))).constData()),
+                      0);
+            names << QStringLiteral("g");
+        }
+
+        TSafeFileWriter writer(path);
+        for (qsizetype done = 0; done < after.size();) {
+            const qsizetype piece = std::min<qsizetype>(after.size() - done, 1 + qsizetype(random() % 70000));
+            writer.Write(after.constData() + done, piece);
+            done += piece;
+        }
+        writer.Commit();
+
+        for (const QString& name : names)
+            EXPECT_TRUE(ReadAll(tree.Path(name)) == after) << name.toStdString();
+        EXPECT_EQ(Entries(tree.Root()), names);
+    }
 }
 
 TEST(SafeFileWriter, KeepsExtendedAttributesAndAclsInBothWritePaths) {
