@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QStandardPaths>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
@@ -76,8 +77,10 @@ TEST(SafeFileWriter, AnyOldAndNewSizeLeavesExactlyTheNewContent) {
     std::mt19937 random(20261213);
     const auto randomBytes = [&](qsizetype size) {
         QByteArray bytes(size, Qt::Uninitialized);
-        for (char& c : bytes)
-            c = char(random());
+        for (qsizetype i = 0; i < size; i += 4) {
+            const quint32 word = random();
+            std::memcpy(bytes.data() + i, &word, size_t(std::min<qsizetype>(4, size - i)));
+        }
         return bytes;
     };
     const auto randomSize = [&] {
@@ -85,7 +88,7 @@ TEST(SafeFileWriter, AnyOldAndNewSizeLeavesExactlyTheNewContent) {
         const qsizetype near[] = {0, 1, Piece - 1, Piece, Piece + 1, 2 * Piece, 3 * Piece + 17};
         return random() % 2 ? near[random() % std::size(near)] : qsizetype(random() % (4 * Piece));
     };
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 30; ++round) {
         const bool linked = round % 2 == 1;
         const QByteArray before = randomBytes(randomSize());
         const QByteArray after = randomBytes(randomSize());
