@@ -39,19 +39,25 @@ TFileReader::TFileReader(const QString& path) {
         ::close(handle);
         return;
     }
+    // Opening the handle's entry in /proc opens exactly the file examined, whatever happened to
+    // the path meanwhile.
     const QByteArray viaHandle = "/proc/self/fd/" + QByteArray::number(handle);
     FFd = ::open(viaHandle.constData(), ReadFlags);
-    // Without /proc the path is opened again; the identity check below notices a swap.
-    if (FFd < 0 && errno == ENOENT) FFd = ::open(encoded.constData(), ReadFlags);
+    const bool withoutProc = FFd < 0 && errno == ENOENT;
+    if (withoutProc) FFd = ::open(encoded.constData(), ReadFlags);
     const int openError = errno;
     ::close(handle);
     if (FFd < 0) {
         FErrorCode = openError;
         return;
     }
+    FRegular = true;
+    if (!withoutProc) return;
+    // Opened by path again: another object may have taken its place.
     struct stat st {};
     if (::fstat(FFd, &st) != 0) {
         FErrorCode = errno;
+        FRegular = false;
         return;
     }
     FStamp = StampOf(st);
