@@ -206,27 +206,46 @@ TEST(SafeFileWriter, RefusesAFileChangedMeanwhileAndLeavesTheOtherWritersVersion
              EXPECT_TRUE(QFile::remove(path));
              return std::nullopt;
          }},
+        {"replaced by a link to a copy",
+         [](TTempTree& tree, const QString& path) -> std::optional<QByteArray> {
+             const QString copy = tree.AddFile(QStringLiteral("copy.txt"), Original);
+             SetModifiedTime(copy, StatOf(path).st_mtim);
+             EXPECT_TRUE(QFile::remove(path));
+             tree.AddSymlink(QStringLiteral("f.txt"), QStringLiteral("copy.txt"));
+             return Original;
+         }},
     };
-    for (const RChangeCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TTempTree tree;
-        const QString path = tree.AddFile(QStringLiteral("f.txt"), Original);
-        RFileStamp stamp;
-        int errorCode = -1;
-        ASSERT_TRUE(ReadFileStamp(path, stamp, errorCode));
+    // With a second name the file would be overwritten in place; the same changes stop that.
+    for (const bool linked : {false, true}) {
+        for (const RChangeCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << (linked ? ", two names" : ""));
+            TTempTree tree, outside;
+            const QString path = tree.AddFile(QStringLiteral("f.txt"), Original);
+            const QString second = outside.Path(QStringLiteral("second.txt"));
+            if (linked) {
+                ASSERT_EQ(::link(EncodeFileName(path).constData(), EncodeFileName(second).constData()), 0);
+            }
+            RFileStamp stamp;
+            int errorCode = -1;
+            ASSERT_TRUE(ReadFileStamp(path, stamp, errorCode));
 
-        TSafeFileWriter writer(path, &stamp);
-        writer.Write(QByteArray("replacement"));
-        const std::optional<QByteArray> left = c.Change(tree, path);
-        const QString message = MessageOfRefusal([&] { writer.Commit(); });
+            TSafeFileWriter writer(path, &stamp);
+            writer.Write(QByteArray("replacement"));
+            const std::optional<QByteArray> left = c.Change(tree, path);
+            // What the other program left, without the writer's own temporary file.
+            QStringList entries = Entries(tree.Root());
+            entries.removeIf([](const QString& name) { return name.contains(QStringLiteral(".fyndra-")); });
+            const QString message = MessageOfRefusal([&] { writer.Commit(); });
 
-        EXPECT_TRUE(message.contains(QStringLiteral("\"%1\" wurde inzwischen geändert").arg(path)))
-            << message.toStdString();
-        if (left) {
-            EXPECT_EQ(ReadAll(path), *left);
-            EXPECT_EQ(Entries(tree.Root()), QStringList{QStringLiteral("f.txt")});
-        } else {
-            EXPECT_TRUE(Entries(tree.Root()).isEmpty());
+            EXPECT_TRUE(message.contains(QStringLiteral("\"%1\" wurde inzwischen geändert").arg(path)))
+                << message.toStdString();
+            if (left) {
+                EXPECT_EQ(ReadAll(path), *left);
+            }
+            if (linked) {
+                EXPECT_NE(ReadAll(second), "replacement");
+            }
+            EXPECT_EQ(Entries(tree.Root()), entries);
         }
     }
 }
