@@ -170,7 +170,7 @@ private:
     void OpenWriter(qsizetype lineOffset);
     void EmitRawUpTo(qint64 fileOffset);
     void EmitText(QStringView text);
-    void WriteFailed(const EFyndraError& error);
+    void WriteFailed(const QString& message, const QString& kind);
     RContentOutcome Failure(const QString& message, const QString& kind);
 
     const TContentSearch& S;
@@ -457,17 +457,21 @@ TFileScan::TLineResult TFileScan::ExamineLine(TLineView& line, QString& changed)
     return TLineResult::Found;
 }
 
-void TFileScan::WriteFailed(const EFyndraError& error) {
+void TFileScan::WriteFailed(const QString& message, const QString& kind) {
     Writer.reset(); // its temporary file goes with it
     WriterFailed = true;
     Outcome.WriteFailed = true;
-    Outcome.ErrorMessage = error.Message();
-    Outcome.ErrorKind = error.ClassName();
+    Outcome.ErrorMessage = message;
+    Outcome.ErrorKind = kind;
 }
 
 void TFileScan::OpenWriter(qsizetype lineOffset) {
     try {
         Writer.emplace(F.PathFileName(), &Reader.Stamp());
+        // A link may lead anywhere; only what really lies below a start folder is changed.
+        if (!S.IsInsideStartFolders(Writer->RealPath()))
+            return WriteFailed(QStringLiteral("Die Datei liegt außerhalb der Startverzeichnisse"),
+                               QStringLiteral("nicht ersetzt"));
         // Everything before this line, from the start of the file, as it is.
         const qint64 upTo = BufferOffset + lineOffset;
         std::vector<char> chunk(size_t(std::min<qint64>(upTo, BlockSize)));
@@ -481,7 +485,7 @@ void TFileScan::OpenWriter(qsizetype lineOffset) {
         }
         WrittenUpTo = upTo;
     } catch (const EFyndraError& e) {
-        WriteFailed(e);
+        WriteFailed(e.Message(), e.ClassName());
     }
 }
 
@@ -491,7 +495,7 @@ void TFileScan::EmitRawUpTo(qint64 fileOffset) {
         Writer->Write(Buffer.data() + (WrittenUpTo - BufferOffset), fileOffset - WrittenUpTo);
         WrittenUpTo = fileOffset;
     } catch (const EFyndraError& e) {
-        WriteFailed(e);
+        WriteFailed(e.Message(), e.ClassName());
     }
 }
 
@@ -500,7 +504,7 @@ void TFileScan::EmitText(QStringView text) {
     try {
         Writer->Write(EncodeText(text, Kind));
     } catch (const EFyndraError& e) {
-        WriteFailed(e);
+        WriteFailed(e.Message(), e.ClassName());
     }
 }
 
@@ -585,7 +589,7 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
             if (Writer && Examined) Examined->Claim(Writer->NewIdentity());
             if (Writer) Writer->Commit();
         } catch (const EFyndraError& e) {
-            WriteFailed(e);
+            WriteFailed(e.Message(), e.ClassName());
         }
     }
     return Outcome;
@@ -653,6 +657,18 @@ TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool
 bool TExaminedFiles::Claim(const RFileIdentity& identity) {
     std::lock_guard guard(FLock);
     return FIdentities.insert({identity.Device, identity.Inode}).second;
+}
+
+bool TContentSearch::IsInsideStartFolders(const QString& realPath) const {
+    if (!FStartFolders) return true;
+    if (realPath.isEmpty()) return false;
+    for (const QString& folder : *FStartFolders) {
+        if (folder.isEmpty()) continue;
+        if (folder == QStringLiteral("/")) return true;
+        if (realPath.size() > folder.size() && realPath.startsWith(folder) && realPath[folder.size()] == QLatin1Char('/'))
+            return true;
+    }
+    return false;
 }
 
 QString ContentErrorLine(const QString& path, const QString& message, const QString& kind) {

@@ -7,8 +7,10 @@
 #include "platform/file_system.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace Ostwerk {
@@ -65,6 +67,11 @@ public:
         bool Active() const { return !Finder.IsEmpty(); }
     };
 
+    // Real paths of the start folders: a file that really lies outside all of them is examined
+    // but never rewritten. Without this call files are rewritten wherever they lie.
+    void SetStartFolders(const QStringList& realFolders) { FStartFolders = realFolders; }
+    bool IsInsideStartFolders(const QString& realPath) const;
+
     const RSearchOptions& Options() const { return FOptions; }
     const RNeedle& Include() const { return FInclude; }
     const RNeedle& Exclude() const { return FExclude; }
@@ -73,6 +80,7 @@ public:
 
 private:
     RSearchOptions FOptions;
+    std::optional<QStringList> FStartFolders;
     RNeedle FInclude;
     RNeedle FExclude;
     bool FCountsInBytes = false;

@@ -182,8 +182,13 @@ void TSearchThread::Execute() {
                      o.DateStartExclude != 0 || o.DateEndExclude != 0 || o.DateStartInclude != 0 ||
                      o.DateEndInclude != 0 || o.MinSizeExclude != 0 || o.MaxSizeExclude != 0 ||
                      o.MinSizeInclude != 0 || o.MaxSizeInclude != 0;
-        for (const QString& path : PrepareStartDirectories())
-            AddStartDirectory(path);
+        const QStringList startDirectories = PrepareStartDirectories();
+        if (FContentSearch) {
+            QStringList realFolders;
+            for (const QString& path : startDirectories) realFolders << RealPathOf(path);
+            FContentSearch->SetStartFolders(realFolders);
+        }
+        for (const QString& path : startDirectories) AddStartDirectory(path);
 
         // Sleeps until a queue or the task count changes; starts tasks only for queued work.
         while (!Terminated()) {

@@ -1,5 +1,6 @@
 #pragma once
-// Reads a file in blocks, as the content search does: never blocks on pipes or devices.
+// Reads a file in blocks, as the content search does: only regular files are opened for reading,
+// never a pipe or a device.
 #include "platform/file_system.h"
 #include "platform/safe_file_writer.h"
 
@@ -14,7 +15,7 @@ public:
 
     // 0 when the file is open; otherwise the system error code of the last failure.
     int ErrorCode() const { return FErrorCode; }
-    // Only regular files are read: a pipe or a device might never end.
+    // False for a pipe, a device or a folder (and links to them): those are not opened at all.
     bool IsRegular() const { return FRegular; }
     const RFileStamp& Stamp() const { return FStamp; }
     RFileIdentity Identity() const { return {FStamp.Device, FStamp.Inode}; }

@@ -69,6 +69,10 @@ QString SystemErrorMessage(int errorCode);
 // The error code meaning "path not found".
 int PathNotFoundErrorCode();
 
+// The absolute path with every symbolic link, "." and ".." resolved; empty when the path cannot be
+// resolved (it does not exist, for example).
+QString RealPathOf(const QString& path);
+
 // The target of a symbolic link (Windows: also of a junction); false when path is no link.
 // stripPrefix removes the \??\ and \\?\ prefixes of Windows targets.
 bool ReadReparseTarget(const QString& path, bool stripPrefix, QString& target);

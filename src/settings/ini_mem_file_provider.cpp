@@ -120,7 +120,8 @@ void TIniMemFileProvider::HandleSave() {
                 if (!EnsureFolderOf(fileName))
                     throw EInOutError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden")
                                           .arg(QFileInfo(fileName).absolutePath()));
-                TSafeFileWriter writer(fileName);
+                // Someone else's link could make this user overwrite any file he may write.
+                TSafeFileWriter writer(fileName, nullptr, TForeignLinks::Refuse);
                 writer.Write(bytes);
                 writer.Commit();
                 ++FWriteCount;

@@ -1,4 +1,5 @@
 #include "base/errors.h"
+#include "file_test_helpers.h"
 #include "platform/file_system.h"
 #include "platform/safe_file_writer.h"
 #include "support/temp_tree.h"
@@ -16,37 +17,13 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Ostwerk;
-using Ostwerk::Test::ReadAll;
-using Ostwerk::Test::TTempTree;
+using namespace Ostwerk::Test;
 
 namespace {
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-struct stat StatOf(const QString& path) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(EncodeFileName(path).constData(), &st), 0) << path.toStdString();
-    return st;
-}
-
-mode_t ModeOf(const QString& path) { return StatOf(path).st_mode & 07777; }
-
-void SetMode(const QString& path, mode_t mode) { ASSERT_EQ(::chmod(EncodeFileName(path).constData(), mode), 0); }
-
-QString MessageOfRefusal(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EInOutError& e) {
-        return e.Message();
-    }
-    ADD_FAILURE() << "no EInOutError";
-    return {};
-}
 
 class TUmaskGuard {
 public:
@@ -136,7 +113,8 @@ TEST(SafeFileWriter, FollowsSymbolicLinksAndKeepsThem) {
         EXPECT_EQ(ReadAll(tree.Path(QString::fromUtf8(c.Target))), "through the link");
         EXPECT_EQ(Entries(tree.Path(QStringLiteral("links"))), linkFolderBefore);
         QStringList dataFolder{QStringLiteral("real.txt")};
-        if (QString::fromUtf8(c.Target) != QStringLiteral("data/real.txt")) dataFolder.prepend(QStringLiteral("new.txt"));
+        if (QString::fromUtf8(c.Target) != QStringLiteral("data/real.txt"))
+            dataFolder.prepend(QStringLiteral("new.txt"));
         EXPECT_EQ(Entries(tree.Path(QStringLiteral("data"))), dataFolder);
     }
 }
@@ -181,7 +159,8 @@ TEST(SafeFileWriter, RefusesPathsThatAreNoReplaceableFile) {
         ASSERT_EQ(::mkfifo(EncodeFileName(tree.Path(QStringLiteral("pipe"))).constData(), 0644), 0);
         const QStringList before = Entries(tree.Root());
 
-        const QString message = MessageOfRefusal([&] { TSafeFileWriter writer(tree.Path(QString::fromUtf8(c.Relative))); });
+        const QString message =
+            MessageOfRefusal([&] { TSafeFileWriter writer(tree.Path(QString::fromUtf8(c.Relative))); });
 
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.MessagePart))) << message.toStdString();
         EXPECT_EQ(Entries(tree.Root()), before);
@@ -218,7 +197,8 @@ TEST(SafeFileWriter, RefusesAFileChangedMeanwhileAndLeavesTheOtherWritersVersion
              const QByteArray other(Original.size(), 'o');
              const QString replacement = tree.AddFile(QStringLiteral("other.txt"), other);
              SetModifiedTime(replacement, StatOf(path).st_mtim);
-             EXPECT_TRUE(::rename(EncodeFileName(replacement).constData(), EncodeFileName(path).constData()) == 0);
+             EXPECT_TRUE(
+                 ::rename(EncodeFileName(replacement).constData(), EncodeFileName(path).constData()) == 0);
              return other;
          }},
         {"deleted",
@@ -226,27 +206,46 @@ TEST(SafeFileWriter, RefusesAFileChangedMeanwhileAndLeavesTheOtherWritersVersion
              EXPECT_TRUE(QFile::remove(path));
              return std::nullopt;
          }},
+        {"replaced by a link to a copy",
+         [](TTempTree& tree, const QString& path) -> std::optional<QByteArray> {
+             const QString copy = tree.AddFile(QStringLiteral("copy.txt"), Original);
+             SetModifiedTime(copy, StatOf(path).st_mtim);
+             EXPECT_TRUE(QFile::remove(path));
+             tree.AddSymlink(QStringLiteral("f.txt"), QStringLiteral("copy.txt"));
+             return Original;
+         }},
     };
-    for (const RChangeCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TTempTree tree;
-        const QString path = tree.AddFile(QStringLiteral("f.txt"), Original);
-        RFileStamp stamp;
-        int errorCode = -1;
-        ASSERT_TRUE(ReadFileStamp(path, stamp, errorCode));
+    // With a second name the file would be overwritten in place; the same changes stop that.
+    for (const bool linked : {false, true}) {
+        for (const RChangeCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << (linked ? ", two names" : ""));
+            TTempTree tree, outside;
+            const QString path = tree.AddFile(QStringLiteral("f.txt"), Original);
+            const QString second = outside.Path(QStringLiteral("second.txt"));
+            if (linked) {
+                ASSERT_EQ(::link(EncodeFileName(path).constData(), EncodeFileName(second).constData()), 0);
+            }
+            RFileStamp stamp;
+            int errorCode = -1;
+            ASSERT_TRUE(ReadFileStamp(path, stamp, errorCode));
 
-        TSafeFileWriter writer(path, &stamp);
-        writer.Write(QByteArray("replacement"));
-        const std::optional<QByteArray> left = c.Change(tree, path);
-        const QString message = MessageOfRefusal([&] { writer.Commit(); });
+            TSafeFileWriter writer(path, &stamp);
+            writer.Write(QByteArray("replacement"));
+            const std::optional<QByteArray> left = c.Change(tree, path);
+            // What the other program left, without the writer's own temporary file.
+            QStringList entries = Entries(tree.Root());
+            entries.removeIf([](const QString& name) { return name.contains(QStringLiteral(".fyndra-")); });
+            const QString message = MessageOfRefusal([&] { writer.Commit(); });
 
-        EXPECT_TRUE(message.contains(QStringLiteral("\"%1\" wurde inzwischen geändert").arg(path)))
-            << message.toStdString();
-        if (left) {
-            EXPECT_EQ(ReadAll(path), *left);
-            EXPECT_EQ(Entries(tree.Root()), QStringList{QStringLiteral("f.txt")});
-        } else {
-            EXPECT_TRUE(Entries(tree.Root()).isEmpty());
+            EXPECT_TRUE(message.contains(QStringLiteral("\"%1\" wurde inzwischen geändert").arg(path)))
+                << message.toStdString();
+            if (left) {
+                EXPECT_EQ(ReadAll(path), *left);
+            }
+            if (linked) {
+                EXPECT_NE(ReadAll(second), "replacement");
+            }
+            EXPECT_EQ(Entries(tree.Root()), entries);
         }
     }
 }
@@ -290,7 +289,9 @@ TEST(SafeFileWriter, DestructionWithoutCommitKeepsTheOriginal) {
         writer.Write(QByteArray(100000, 'n'));
         const QStringList during = Entries(tree.Root());
         ASSERT_EQ(during.size(), 2);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.f\\.txt\\.fyndra-[A-Za-z0-9]{6}$")).match(during[0]).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.f\\.txt\\.fyndra-[A-Za-z0-9]{6}$"))
+                        .match(during[0])
+                        .hasMatch())
             << during[0].toStdString();
     }
     EXPECT_EQ(ReadAll(path), Original);
@@ -327,7 +328,8 @@ TEST(SafeFileWriter, AShortWriteFailsAndLeavesNothingBehind) {
         const TFileSizeLimit limit(100000);
         ASSERT_TRUE(limit.Active());
         const QString message = MessageOfRefusal([&] { writer.Write(QByteArray(1024 * 1024, 'x')); });
-        EXPECT_TRUE(message.contains(QStringLiteral("kann nicht geschrieben werden: Die Datei ist zu groß (27)")))
+        EXPECT_TRUE(
+            message.contains(QStringLiteral("kann nicht geschrieben werden: Die Datei ist zu groß (27)")))
             << message.toStdString();
     }
     EXPECT_EQ(Entries(tree.Root()), QStringList{QStringLiteral("f.txt")});
@@ -338,6 +340,12 @@ TEST(SafeFileWriter, AShortWriteFailsAndLeavesNothingBehind) {
     EXPECT_EQ(Entries(tree.Root()), QStringList{QStringLiteral("f.txt")});
 }
 
+QByteArray AttributeOf(const QString& path, const char* name) {
+    QByteArray value(256, Qt::Uninitialized);
+    const ssize_t n = ::getxattr(EncodeFileName(path).constData(), name, value.data(), size_t(value.size()));
+    return n < 0 ? QByteArray("<none>") : value.left(qsizetype(n));
+}
+
 TEST(SafeFileWriter, FailingSystemCallsLeaveTheOriginalIntact) {
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
@@ -345,58 +353,98 @@ TEST(SafeFileWriter, FailingSystemCallsLeaveTheOriginalIntact) {
     // LeakSanitizer cannot work in a traced process.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     const auto run = [&](const QStringList& arguments, QByteArray& errors) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                                          QStringLiteral("/dev/null")} + arguments);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return -1;
-        errors = process.readAllStandardError();
-        return process.exitCode();
+        return RunProgram(strace,
+                          QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                      QStringLiteral("/dev/null")} +
+                              arguments,
+                          errors, environment);
     };
     QByteArray errors;
     if (run({QStringLiteral("true")}, errors) != 0)
         GTEST_SKIP() << "strace cannot trace here: " << errors.toStdString();
 
+    enum class TEnd { Written, Refused, RefusedCopyKept };
     struct RInjectionCase {
         const char* Injection;
-        int ErrorCode; // 0: the write must succeed
+        bool Linked; // a second name makes the writer overwrite the file in place
+        TEnd End;
+        int ErrorCode;
     };
     // Write failures are injected once only: the sanitizer runtime writes too, and must not fail.
-    // A writer that retried would then succeed, which the test notices.
+    // A writer that retried would then succeed, which the test notices. In place, the first pwrite
+    // copies the original aside; the new content takes the next four.
     const RInjectionCase cases[] = {
-        {"write:error=ENOSPC:when=3", ENOSPC},
-        {"write:retval=0:when=3", ENOSPC},
-        {"write:error=EINTR:when=1+2", 0},
-        {"fsync:error=EIO", EIO},
-        {"fchmod:error=EPERM", EPERM},
-        {"/^rename:error=EXDEV", EXDEV},
+        {"write:error=ENOSPC:when=3", false, TEnd::Refused, ENOSPC},
+        {"write:retval=0:when=3", false, TEnd::Refused, ENOSPC},
+        {"write:error=EINTR:when=1+2", false, TEnd::Written, 0},
+        {"fsync:error=EIO", false, TEnd::Refused, EIO},
+        {"fchmod:error=EPERM", false, TEnd::Refused, EPERM},
+        {"fsetxattr:error=EIO", false, TEnd::Refused, EIO},
+        {"/^rename:error=EXDEV", false, TEnd::Refused, EXDEV},
+        {"write:error=EINTR:when=1+2", true, TEnd::Written, 0},
+        {"pwrite64:error=EINTR:when=3", true, TEnd::Written, 0},
+        {"pwrite64:error=ENOSPC:when=1", true, TEnd::Refused, ENOSPC},
+        {"pwrite64:error=ENOSPC:when=3", true, TEnd::Refused, ENOSPC},
+        {"pwrite64:retval=0:when=5", true, TEnd::Refused, ENOSPC},
+        {"fallocate:error=ENOSPC", true, TEnd::Refused, ENOSPC},
+        {"ftruncate:error=EIO:when=1", true, TEnd::Refused, EIO},
+        {"fsync:error=EIO:when=1", true, TEnd::Refused, EIO},
+        {"fsync:error=EIO:when=2", true, TEnd::Refused, EIO},
+        // The original cannot even be put back: the copy aside stays, and the message says where.
+        {"pwrite64:error=EIO:when=3+", true, TEnd::RefusedCopyKept, EIO},
     };
     constexpr int Chunks = 8;
     constexpr int ChunkBytes = 64 * 1024;
     QByteArray written;
-    for (int i = 0; i < Chunks; ++i) written += QByteArray(ChunkBytes, char('a' + i));
+    for (int i = 0; i < Chunks; ++i)
+        written += QByteArray(ChunkBytes, char('a' + i));
 
     for (const RInjectionCase& c : cases) {
-        SCOPED_TRACE(c.Injection);
-        TTempTree tree;
+        SCOPED_TRACE(testing::Message() << c.Injection << (c.Linked ? " linked" : ""));
+        TTempTree tree, outside;
         const QString path = tree.AddFile(QStringLiteral("f.txt"), Original);
         SetMode(path, 0640);
+        ASSERT_EQ(::setxattr(EncodeFileName(path).constData(), "user.fyndra", "kept", 4, 0), 0);
+        const QString second = outside.Path(QStringLiteral("second.txt"));
+        if (c.Linked) {
+            ASSERT_EQ(::link(EncodeFileName(path).constData(), EncodeFileName(second).constData()), 0);
+        }
+        const ino_t inode = StatOf(path).st_ino;
 
-        const int exitCode = run({QStringLiteral("-e"), QStringLiteral("inject=") + QLatin1String(c.Injection),
-                                  QStringLiteral(FYNDRA_SAFE_WRITE_PROBE), path, QString::number(Chunks),
-                                  QString::number(ChunkBytes)},
-                                 errors);
+        const int exitCode =
+            run({QStringLiteral("-e"), QStringLiteral("inject=") + QLatin1String(c.Injection),
+                 QStringLiteral(FYNDRA_SAFE_WRITE_PROBE), path, QString::number(Chunks),
+                 QString::number(ChunkBytes)},
+                errors);
 
-        if (c.ErrorCode == 0) {
+        QStringList entries{QStringLiteral("f.txt")};
+        if (c.End == TEnd::Written) {
             EXPECT_EQ(exitCode, 0) << errors.toStdString();
             EXPECT_TRUE(ReadAll(path) == written);
         } else {
             EXPECT_EQ(exitCode, 1) << errors.toStdString();
-            EXPECT_TRUE(errors.contains(QStringLiteral("(%1)").arg(c.ErrorCode).toUtf8())) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(QStringLiteral("(%1)").arg(c.ErrorCode).toUtf8()))
+                << errors.toStdString();
+        }
+        if (c.End == TEnd::Refused) {
             EXPECT_EQ(ReadAll(path), Original);
         }
+        if (c.End == TEnd::RefusedCopyKept) {
+            entries = Entries(tree.Root());
+            ASSERT_EQ(entries.size(), 2);
+            const QString copy = tree.Path(entries[0]);
+            EXPECT_TRUE(
+                errors.contains(QStringLiteral("ursprünglicher Inhalt liegt in \"%1\"").arg(copy).toUtf8()))
+                << errors.toStdString();
+            EXPECT_EQ(ReadAll(copy), Original);
+        }
+        if (c.Linked) {
+            EXPECT_EQ(StatOf(path).st_ino, inode);
+            EXPECT_EQ(ReadAll(second), ReadAll(path));
+        }
         EXPECT_EQ(ModeOf(path), mode_t(0640));
-        EXPECT_EQ(Entries(tree.Root()), QStringList{QStringLiteral("f.txt")});
+        EXPECT_EQ(AttributeOf(path, "user.fyndra"), "kept");
+        EXPECT_EQ(Entries(tree.Root()), entries);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Ostwerk {
@@ -217,7 +218,12 @@ TEST_F(IniFile, FailedWriteKeepsTheOldFileAndTheChangesInMemoryAndReportsIt) {
     const QString blocker = Tree.AddFile(QStringLiteral("blocker"), "a file where a folder should be");
     const QString protectedFile = Tree.Path(QStringLiteral("protected.ini"));
     const QString missingPath = blocker + QStringLiteral("/sub/s.ini");
-    const std::vector<Case> cases{
+    const QString target = Tree.AddFile(QStringLiteral("target.ini"), "[General]\nKey=old\n");
+    const QString link = Tree.AddSymlink(QStringLiteral("linked.ini"), target);
+    const auto giveLinkTo = [&](uid_t owner) {
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), owner, gid_t(-1)), 0);
+    };
+    std::vector<Case> cases{
         {"owner has no write permission", protectedFile,
          [&] { QFile::setPermissions(protectedFile, QFileDevice::ReadOwner); },
          [&] { QFile::setPermissions(protectedFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
@@ -226,6 +232,13 @@ TEST_F(IniFile, FailedWriteKeepsTheOldFileAndTheChangesInMemoryAndReportsIt) {
          QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden")
              .arg(blocker + QStringLiteral("/sub"))},
     };
+    // Only root can give a link away.
+    if (::geteuid() == 0)
+        cases.push_back({"symbolic link of another user", link, [&] { giveLinkTo(65534); },
+                         [&] { giveLinkTo(::geteuid()); },
+                         QStringLiteral("Die Datei \"%1\" wird nicht geschrieben: Die symbolische Verknüpfung "
+                                        "\"%1\" gehört einem anderen Benutzer")
+                             .arg(link)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         if (c.Path == protectedFile) Tree.AddFile(QStringLiteral("protected.ini"), "[General]\nKey=old\n");

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -211,6 +212,13 @@ bool CanonicalPath(const QString& path, QString& canonical, int& errorCode) {
     std::free(resolved);
     errorCode = 0;
     return true;
+}
+
+QString RealPathOf(const QString& path) {
+    QString canonical;
+    int errorCode = 0;
+    if (path.isEmpty() || !CanonicalPath(path, canonical, errorCode)) return {};
+    return canonical;
 }
 
 bool ReadReparseTarget(const QString& path, bool stripPrefix, QString& target) {
