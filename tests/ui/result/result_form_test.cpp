@@ -327,7 +327,7 @@ TEST_F(ResultWindow, CaptionsAreNeverCut) {
         }));
         window->show();
         QCoreApplication::processEvents();
-        QList<QLabel*> captions{Child(window, "lbTasksCaption")};
+        QList<QLabel*> captions{Child<QLabel>(window, "lbTasksCaption")};
         for (const char* panel : {"pnPathExcludeMasks", "pnDateInclude", "pnAttributesExclude"})
             captions
                 << Child<QWidget>(window, panel)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(0);
