@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 #include <cstdlib>
+#include <optional>
 
 using namespace Ostwerk;
 
@@ -14,10 +15,13 @@ void Require(bool property) {
     if (!property) std::abort();
 }
 
-bool IsValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
+// Qt's reading of valid UTF-8, a leading byte order mark kept as a character; nothing when invalid.
+std::optional<QString> QtUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
 }
 
 // The bytes as UTF-16 units, lone surrogates and all.
@@ -41,7 +45,7 @@ bool HasLoneSurrogate(QStringView text) {
 void CheckLosslessUtf8(const QByteArray& bytes) {
     const QString text = DecodeUtf8Lossless(bytes);
     Require(EncodeUtf8Lossless(text) == bytes);
-    if (IsValidUtf8(bytes)) Require(text == QString::fromUtf8(bytes));
+    if (const auto qt = QtUtf8(bytes)) Require(text == *qt);
 
     // A reused target keeps no trace of the longer text it held before.
     QString reused = QStringLiteral("ü").repeated(bytes.size() + 3);

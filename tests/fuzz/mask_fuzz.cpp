@@ -28,7 +28,7 @@ char16_t FoldAscii(char16_t c) {
 }
 
 struct RItem {
-    enum { Char, One, Run, Set } Kind;
+    enum TKind { Char, One, Run, Set } Kind = Char;
     char16_t C = 0;
     std::vector<char16_t> Lo, Hi; // set ranges, inclusive
     bool Negated = false;
@@ -47,6 +47,13 @@ struct RItem {
     }
 };
 
+RItem Item(RItem::TKind kind, char16_t c = 0) {
+    RItem item;
+    item.Kind = kind;
+    item.C = c;
+    return item;
+}
+
 // The items of a mask, or nothing when the mask is invalid.
 std::optional<std::vector<RItem>> Parse(const QString& mask) {
     std::vector<RItem> items;
@@ -55,11 +62,11 @@ std::optional<std::vector<RItem>> Parse(const QString& mask) {
         const char16_t c = mask[i].unicode();
         if (c == u'*') {
             if (i == 0 || mask[i - 1] != u'*') ++starGroups;
-            items.push_back({RItem::Run});
+            items.push_back(Item(RItem::Run));
         } else if (c == u'?') {
-            items.push_back({RItem::One});
+            items.push_back(Item(RItem::One));
         } else if (c == u'[') {
-            RItem set{RItem::Set};
+            RItem set = Item(RItem::Set);
             qsizetype j = i + 1;
             if (j < mask.size() && mask[j] == u'!') {
                 set.Negated = true;
@@ -82,7 +89,7 @@ std::optional<std::vector<RItem>> Parse(const QString& mask) {
             items.push_back(set);
             i = j;
         } else {
-            items.push_back({RItem::Char, c});
+            items.push_back(Item(RItem::Char, c));
         }
     }
     if (starGroups > 30) return std::nullopt;
