@@ -7,19 +7,15 @@
 #include "cli/cli_search.h"
 #include "engine/file_filter.h"
 #include "engine/mask.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/lossless_utf8.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 using namespace Ostwerk;
 
 namespace {
-
-void Require(bool property) {
-    if (!property) std::abort();
-}
 
 QStringList SplitArguments(const uint8_t* data, size_t size) {
     QStringList arguments;

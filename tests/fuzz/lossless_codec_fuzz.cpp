@@ -1,24 +1,20 @@
 // Bytes through the lossless UTF-8 codec and the file codecs built on it: every byte survives,
 // valid UTF-8 reads as Qt reads it, and text handed over in pieces encodes like the whole.
 #include "engine/text_codec.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/lossless_utf8.h"
 
 #include <QStringDecoder>
-#include <cstdlib>
 #include <optional>
 
 using namespace Ostwerk;
 
 namespace {
 
-void Require(bool property) {
-    if (!property) std::abort();
-}
-
 // Qt's reading of valid UTF-8, a leading byte order mark kept as a character; nothing when invalid.
 std::optional<QString> QtUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) return std::nullopt;
     return text;

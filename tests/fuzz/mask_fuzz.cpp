@@ -6,20 +6,16 @@
 #include "app/errors.h"
 #include "engine/file_filter.h"
 #include "engine/mask.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/lossless_utf8.h"
 
 #include <QStringList>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 using namespace Ostwerk;
 
 namespace {
-
-void Require(bool property) {
-    if (!property) std::abort();
-}
 
 // ---- the reference ----
 

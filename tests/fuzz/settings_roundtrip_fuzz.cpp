@@ -11,6 +11,7 @@
 // crashes is checked after the save.
 #include "app/errors.h"
 #include "engine/text_codec.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/lossless_utf8.h"
 #include "settings/ini.h"
 #include "settings/ini_document.h"
@@ -20,17 +21,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 using namespace Ostwerk;
 
 namespace {
-
-void Require(bool property) {
-    if (!property) std::abort();
-}
 
 struct RSection {
     QString Name;
