@@ -81,6 +81,8 @@ bool IsCriterion(const RHistoryKey& key) {
 }
 
 template <class... Ts> struct TOverloaded : Ts... { using Ts::operator()...; };
+// Clang before 17 deduces no aggregate template arguments.
+template <class... Ts> TOverloaded(Ts...) -> TOverloaded<Ts...>;
 
 bool IsBooleanText(const QString& text) {
     try {
