@@ -1,5 +1,7 @@
 #include "cli/cli_search.h"
 
+#include "cli/cli_export.h"
+
 #include "engine/search_thread.h"
 #include "platform/file_system.h"
 #include "platform/lossless_utf8.h"
@@ -68,7 +70,7 @@ bool IsKnownKey(const QString& key) {
         for (const char* k : OtherKeys) list << QLatin1String(k);
         return list;
     }();
-    return known.contains(key);
+    return known.contains(key) || TCliExport::IsExportKey(key);
 }
 
 // Names separated by ";" or ","; unknown names are left out.
@@ -261,6 +263,8 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
     if (!LoadHistoryCriteria(args, err, options, error) || !BuildSearchOptions(args, options, options, error)) return fail();
     const bool printCounts = Switch(args, QStringLiteral("counts"), false);
     const bool printRows = Switch(args, QStringLiteral("rows"), false);
+    TCliExport cliExport;
+    if (!cliExport.Parse(args, options.IsSearchInclude(), error)) return fail();
 
     if (::pipe(InterruptPipe) == 0) {
         std::signal(SIGINT, OnInterrupt);
@@ -280,6 +284,11 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
     TCliExit exitCode = TCliExit::Error;
     QByteArray buffer; // reused: printing must not cost an allocation per file
     const auto onSignal = [&](TSearchThread*, RResults& results, bool&) {
+        cliExport.Keep(results.ResultList);
+        if (cliExport.ToStandardOutput()) { // the export takes standard output
+            accepted += qint64(results.ResultList.size());
+            return;
+        }
         buffer.clear();
         for (const RFile& file : results.ResultList) {
             AppendUtf8Lossless(buffer, file.Path);
@@ -305,11 +314,16 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
             for (const QString& line : search->Log()) WriteLine(err, line);
         }
         if (!fatal.isEmpty()) WriteLine(err, QStringLiteral("fyndra-cli: ") + fatal);
-        std::fflush(err);
         exitCode = !fatal.isEmpty() ? TCliExit::Error
                    : interrupted    ? TCliExit::Interrupted
                    : accepted > 0   ? TCliExit::Found
                                     : TCliExit::NothingFound;
+        QString exportError;
+        if (fatal.isEmpty() && !interrupted && !cliExport.Write(options, search->Results(), out, exportError)) {
+            WriteLine(err, QStringLiteral("fyndra-cli: ") + exportError);
+            exitCode = TCliExit::Error;
+        }
+        std::fflush(err);
         QCoreApplication::exit(0);
     };
     running = new TSearchThread(options, onSignal, nullptr, onTerminate, 200); // frees itself

@@ -3,6 +3,7 @@
 
 #include "app/gui/keyboard.h"
 #include "engine/search_thread.h"
+#include "ui/components/virtual_string_tree.h"
 #include "ui/result/protocol_dialog.h"
 #include "ui/result/result_view.h"
 
@@ -29,6 +30,7 @@ void TfmResult::FormKeyUp(const QKeyEvent* aEvent) {
         aEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = aEvent->key();
     if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        vt->CancelOperation(TVTOperationKind::okExport); // nothing happens unless an export runs
         bnCancelClick();
         return;
     }
