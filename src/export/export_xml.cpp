@@ -82,23 +82,27 @@ void TqimXML_Writer::OpenElement(const QString& aName) {
     FWriter.writeStartElement(XmlElementName(aName, FAsciiOnly));
 }
 
+void TqimXML_Writer::Characters(const QString& aText) {
+    // A carriage return goes as a reference: a reader turns a raw one into a line feed.
+    qsizetype start = 0;
+    for (qsizetype cr = aText.indexOf(QLatin1Char('\r')); cr >= 0; cr = aText.indexOf(QLatin1Char('\r'), start)) {
+        if (cr > start) FWriter.writeCharacters(aText.mid(start, cr - start));
+        FWriter.writeEntityReference(QStringLiteral("#13"));
+        start = cr + 1;
+    }
+    if (start < aText.size()) FWriter.writeCharacters(start == 0 ? aText : aText.mid(start));
+}
+
 void TqimXML_Writer::Text(const QString& aValue, TExportValueType aValueType) {
     if (aValue.isEmpty()) return;
     const QString text = DocumentText(aValue, true);
-    switch (aValueType) {
-    case TExportValueType::vtText:
-        FWriter.writeCharacters(QLatin1Char('\n') + text);
-        break;
-    case TExportValueType::vtTextData:
-        // Character data cannot hold character references, which a 7-bit document needs.
-        if (FAsciiOnly)
-            FWriter.writeCharacters(QLatin1Char('\n') + text);
-        else
-            FWriter.writeCDATA(QLatin1Char('\n') + text);
-        break;
-    default:
-        FWriter.writeCharacters(text);
-    }
+    // Character data cannot hold references, which carriage returns and 7-bit documents need.
+    if (aValueType == TExportValueType::vtTextData && !FAsciiOnly && !text.contains(QLatin1Char('\r')))
+        FWriter.writeCDATA(QLatin1Char('\n') + text);
+    else if (aValueType == TExportValueType::vtText || aValueType == TExportValueType::vtTextData)
+        Characters(QLatin1Char('\n') + text);
+    else
+        Characters(text);
 }
 
 void TqimXML_Writer::Comment(const QString& aText) {

@@ -19,6 +19,7 @@ public:
     void Finish(const QString& aEmptyRoot);
 
 private:
+    void Characters(const QString& aText);
     void Drain(bool aAll);
     TExportTextStream& FStream;
     QString FBuffer;
