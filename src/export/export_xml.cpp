@@ -73,11 +73,11 @@ TqimXML_Writer::TqimXML_Writer(TExportTextStream& aStream, bool aCompressed)
     FWriter.setAutoFormattingIndent(2);
     FStream.Write(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" standalone=\"yes\"?>")
                       .arg(aStream.Encoding().MimeName));
+    // The stream writer starts the first element on a new line only when it indents.
+    if (aCompressed) FStream.Write(u"\r\n");
 }
 
 void TqimXML_Writer::OpenElement(const QString& aName) {
-    // Each element on a line of its own below the declaration; the stream writer indents the rest.
-    if (!FHasRoot && FWriter.autoFormatting()) FBuffer += QLatin1Char('\n');
     FHasRoot = true;
     FWriter.writeStartElement(XmlElementName(aName, FAsciiOnly));
 }
@@ -122,7 +122,7 @@ void TqimXML_Writer::Finish(const QString& aEmptyRoot) {
         FWriter.writeEndElement();
     }
     FWriter.writeEndDocument();
-    FBuffer += QLatin1Char('\n');
+    if (!FBuffer.endsWith(QLatin1Char('\n'))) FBuffer += QLatin1Char('\n'); // the file ends with a line break
     Drain(true);
 }
 

@@ -106,7 +106,8 @@ TEST(XmlExport, CompactOutputHasNoIndentation) {
     Ostwerk::Test::RExportRun run;
     const QByteArray indented = RunExport(TExportType::etXML, files, run).Bytes;
     EXPECT_TRUE(indented.contains("\r\n  <"));
-    EXPECT_FALSE(indented.contains("\n\n"));
+    EXPECT_FALSE(indented.contains("\n\r\n")); // no empty line
+    EXPECT_TRUE(indented.contains("?>\r\n<qimApi>"));
     run.Compression = true;
     const QByteArray compact = RunExport(TExportType::etXML, files, run).Bytes;
     EXPECT_EQ(compact.count("\r\n"), 2) << compact.toStdString(); // after the declaration and at the end

@@ -49,6 +49,7 @@ protected:
         SetExportUseFieldnames(true);
         for (const char* name : {"a.txt", "b<&>.txt", "c;d.log", "sub/e.txt", "sub/f.dat"})
             FTree.AddFile(QString::fromUtf8(name), "x");
+        FProgramDialog = ExportSaveDialog();
         ExportSaveDialog() = [this](RExportDialog& dialog, QWidget*) {
             FDialogs.push_back(dialog);
             if (FOnDialog) FOnDialog();
@@ -64,7 +65,7 @@ protected:
         vt = FWindow->findChild<TqimVirtualStringTree*>(QStringLiteral("vt"));
     }
     void TearDown() override {
-        ExportSaveDialog() = {};
+        ExportSaveDialog() = FProgramDialog;
         if (FWindow) FWindow->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -95,6 +96,7 @@ protected:
     TqimVirtualStringTree* vt = nullptr;
     std::vector<RExportDialog> FDialogs;
     std::function<void()> FOnDialog;
+    TExportDialogFunc FProgramDialog;
     QString FAnswer;
 };
 
