@@ -187,8 +187,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* Name;
         const char* Entry;
-    } exports[]{{"ExportTXT", "miExportTXT"}, {"ExportCSV", "miExportCSVsemicolon"}, {"ExportXML", "miExportXML"},
-                {"ExportJSON", "miExportJSON"}, {"ExportHTML", "miExportHTML"}, {"ExportRTF", "miExportRTF"}};
+    } exports[]{{"ExportTXT", "miExportTXT"},   {"ExportCSV", "miExportCSVsemicolon"},
+                {"ExportXML", "miExportXML"},   {"ExportJSON", "miExportJSON"},
+                {"ExportHTML", "miExportHTML"}, {"ExportRTF", "miExportRTF"}};
     for (const auto& e : exports) {
         exportFile = exportDir.filePath(QString::fromLatin1(e.Name));
         const double before = CurrentMemoryMiB();

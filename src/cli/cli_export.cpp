@@ -35,9 +35,9 @@ struct RShortEncoding {
     TEncodingType Type;
 };
 const RShortEncoding ShortEncodings[]{
-    {"ascii", TEncodingType::etASCII},         {"ansi", TEncodingType::etANSI},
-    {"utf8", TEncodingType::etUTF8},           {"utf8-nobom", TEncodingType::etUTF8NoBOM},
-    {"utf16le", TEncodingType::etUnicode},     {"utf16be", TEncodingType::etUnicodeBE},
+    {"ascii", TEncodingType::etASCII},     {"ansi", TEncodingType::etANSI},
+    {"utf8", TEncodingType::etUTF8},       {"utf8-nobom", TEncodingType::etUTF8NoBOM},
+    {"utf16le", TEncodingType::etUnicode}, {"utf16be", TEncodingType::etUnicodeBE},
 };
 
 constexpr const char* ExportKeys[]{"export", "out", "encoding", "header", "fieldnames", "columns", "compact"};
@@ -66,7 +66,8 @@ bool ParseSwitch(const TCmdLineList& aArgs, const char* aKey, bool& aValue, QStr
     } else if (text == QLatin1String("0")) {
         aValue = false;
     } else {
-        aError = QStringLiteral("Der Wert von \"%1\" muss 0 oder 1 sein (%1=%2)").arg(QLatin1String(aKey), text);
+        aError =
+            QStringLiteral("Der Wert von \"%1\" muss 0 oder 1 sein (%1=%2)").arg(QLatin1String(aKey), text);
         return false;
     }
     return true;
@@ -106,7 +107,8 @@ bool TCliExport::Parse(const TCmdLineList& aArgs, bool aIsSearchInclude, QString
     if (!aArgs.TryGetValue(QStringLiteral("export"), kindName, true)) {
         for (const char* key : ExportKeys)
             if (aArgs.ContainsKey(QLatin1String(key))) {
-                aError = QStringLiteral("Die Option \"%1\" gilt nur zusammen mit \"export\"").arg(QLatin1String(key));
+                aError = QStringLiteral("Die Option \"%1\" gilt nur zusammen mit \"export\"")
+                             .arg(QLatin1String(key));
                 return false;
             }
         return true;
@@ -116,9 +118,10 @@ bool TCliExport::Parse(const TCmdLineList& aArgs, bool aIsSearchInclude, QString
     for (const RCliKind& kind : CliKinds)
         if (kindName == QLatin1String(kind.Name)) settings->Kind = &kind;
     if (!settings->Kind) {
-        aError = QStringLiteral("Unbekannte Export-Art \"%1\" (txt, csv-tab, csv-comma, csv-semicolon, xml, json, "
-                                "html oder rtf)")
-                     .arg(kindName);
+        aError =
+            QStringLiteral("Unbekannte Export-Art \"%1\" (txt, csv-tab, csv-comma, csv-semicolon, xml, json, "
+                           "html oder rtf)")
+                .arg(kindName);
         return false;
     }
     aArgs.TryGetValue(QStringLiteral("out"), settings->Out);
@@ -128,11 +131,13 @@ bool TCliExport::Parse(const TCmdLineList& aArgs, bool aIsSearchInclude, QString
     if (aArgs.TryGetValue(QStringLiteral("encoding"), encoding)) {
         TEncodingType type = TEncodingType::etNone;
         for (const RShortEncoding& e : ShortEncodings)
-            if (encoding.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0) settings->Encoding = e.Type;
+            if (encoding.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0)
+                settings->Encoding = e.Type;
         if (!settings->Encoding && EncodingTypeByName(encoding, type) && type != TEncodingType::etNone)
             settings->Encoding = type;
         if (!settings->Encoding) {
-            aError = QStringLiteral("Unbekannte Kodierung \"%1\" (ascii, ansi, utf8, utf8-nobom, utf16le, utf16be)")
+            aError = QStringLiteral(
+                         "Unbekannte Kodierung \"%1\" (ascii, ansi, utf8, utf8-nobom, utf16le, utf16be)")
                          .arg(encoding);
             return false;
         }
@@ -154,7 +159,8 @@ bool TCliExport::Parse(const TCmdLineList& aArgs, bool aIsSearchInclude, QString
                 QStringList known;
                 for (const RResultField& field : fields)
                     known << field.Fieldname;
-                aError = QStringLiteral("Unbekannte Spalte \"%1\" (%2)").arg(name.trimmed(), known.join(QStringLiteral(", ")));
+                aError = QStringLiteral("Unbekannte Spalte \"%1\" (%2)")
+                             .arg(name.trimmed(), known.join(QStringLiteral(", ")));
                 return false;
             }
             states.push_back({int(found - fields.begin()), true});
@@ -178,7 +184,8 @@ void TCliExport::Keep(const std::vector<RFile>& aFiles) {
     if (FSettings) FFiles.insert(FFiles.end(), aFiles.begin(), aFiles.end());
 }
 
-bool TCliExport::Write(const RSearchOptions& aOptions, const RResults& aResults, std::FILE* aOut, QString& aError) {
+bool TCliExport::Write(const RSearchOptions& aOptions, const RResults& aResults, std::FILE* aOut,
+                       QString& aError) {
     if (!FSettings) return true;
     const TSettings& s = *FSettings;
     Keep(aResults.ResultList);

@@ -16,11 +16,14 @@ bool IsFileList(const TExportParams& aExportParams) {
 }
 
 bool IsSearchTextField(int aColumn) {
-    return aColumn == rsFound || aColumn == rsFoundRows || aColumn == rsEncodingName || aColumn == rsEncodingMIME;
+    return aColumn == rsFound || aColumn == rsFoundRows || aColumn == rsEncodingName ||
+           aColumn == rsEncodingMIME;
 }
 
 TDateTime FileTime(const RFile& aFile, int aColumn) {
-    return aColumn == rsCreateTime ? aFile.CreateTime : aColumn == rsWriteTime ? aFile.WriteTime : aFile.AccessTime;
+    return aColumn == rsCreateTime  ? aFile.CreateTime
+           : aColumn == rsWriteTime ? aFile.WriteTime
+                                    : aFile.AccessTime;
 }
 
 } // namespace
@@ -47,13 +50,13 @@ const std::array<RResultField, ExportFieldCount>& ResultFields() {
     return fields;
 }
 
-TExportColumns ExportedColumns(const std::vector<RColumnState>& aColumns, bool aWithColumns, TViewType aViewType,
-                               bool aIsSearchInclude) {
+TExportColumns ExportedColumns(const std::vector<RColumnState>& aColumns, bool aWithColumns,
+                               TViewType aViewType, bool aIsSearchInclude) {
     TExportColumns result;
     for (const RColumnState& column : aColumns) {
         if (column.Index < 0 || column.Index >= ExportFieldCount) continue;
-        const bool shown = column.Visible || !aWithColumns ||
-                           (aViewType != TViewType::vtList && column.Index == rsPath);
+        const bool shown =
+            column.Visible || !aWithColumns || (aViewType != TViewType::vtList && column.Index == rsPath);
         if (!shown || (!aIsSearchInclude && IsSearchTextField(column.Index))) continue;
         const RResultField& field = ResultFields()[size_t(column.Index)];
         result.push_back({column.Index, field.Caption, field.Fieldname, field.ValueType});
@@ -67,8 +70,8 @@ void FillApiList(TExportValueList& aValueList, const RGrepOptions& aGrepOptions)
     aValueList.Add(QStringLiteral("ApiVersion"), QStringLiteral("3.0"));
     aValueList.Add(QStringLiteral("Application"), QStringLiteral("Fyndra V.3"));
     aValueList.Add(QStringLiteral("ApplicationVersion"), ProgramFileVersion());
-    aValueList.Add(QStringLiteral("CreateTimestamp"), DateTimeFromQDateTime(QDateTime::currentDateTime()), false,
-                   V::vtDateTime);
+    aValueList.Add(QStringLiteral("CreateTimestamp"), DateTimeFromQDateTime(QDateTime::currentDateTime()),
+                   false, V::vtDateTime);
     aValueList.Add(QStringLiteral("ExecuteTimestamp"), aGrepOptions.Timestamp, false, V::vtDateTime);
 }
 
@@ -84,8 +87,10 @@ void FillParamsList(TExportValueList& aValueList, const TExportParams& aExportPa
     l.Add(QStringLiteral("SearchFileExcludeMask"), aOptions.FileExcludeMask);
     l.Add(QStringLiteral("SearchFileIncludeMask"), aOptions.FileIncludeMask);
     const QString comma = QStringLiteral(",");
-    l.Add(QStringLiteral("SearchAttributesExclude"), AttributeNames(aOptions.AttributesExclude, comma), V::vtArray);
-    l.Add(QStringLiteral("SearchAttributesInclude"), AttributeNames(aOptions.AttributesInclude, comma), V::vtArray);
+    l.Add(QStringLiteral("SearchAttributesExclude"), AttributeNames(aOptions.AttributesExclude, comma),
+          V::vtArray);
+    l.Add(QStringLiteral("SearchAttributesInclude"), AttributeNames(aOptions.AttributesInclude, comma),
+          V::vtArray);
     const auto day = [](TDateTime value) { return std::trunc(value); };
     l.Add(QStringLiteral("SearchDateStartExclude"), day(aOptions.DateStartExclude), true, V::vtDate);
     l.Add(QStringLiteral("SearchDateEndExclude"), day(aOptions.DateEndExclude), true, V::vtDate);
@@ -118,8 +123,8 @@ void FillParamsList(TExportValueList& aValueList, const TExportParams& aExportPa
     l.Add(QStringLiteral("WithFieldnames"), aExportParams.WithUseFieldnames);
 }
 
-void FillResultsList(TExportValueList& aValueList, const TExportParams& aExportParams, const RResults& aResults,
-                     bool aIsSearchInclude, const RExportTreeState& aTree) {
+void FillResultsList(TExportValueList& aValueList, const TExportParams& aExportParams,
+                     const RResults& aResults, bool aIsSearchInclude, const RExportTreeState& aTree) {
     TExportValueList& l = aValueList;
     l.Tag = QStringLiteral("Results");
     // Exclusions, inclusions and errors negated: the found count plus them gives the allowed count.
@@ -160,7 +165,8 @@ void FillColumnsList(TExportValueList& aValueList, const TExportParams& aExportP
     aValueList.Tag = QStringLiteral("Columns");
     const bool swap = aExportParams.WithUseFieldnames;
     if (IsFileList(aExportParams)) {
-        aValueList.Add(swap ? FileListFieldname : FileListCaption, swap ? FileListCaption : FileListFieldname);
+        aValueList.Add(swap ? FileListFieldname : FileListCaption,
+                       swap ? FileListCaption : FileListFieldname);
         return;
     }
     for (const RExportColumn& column : aColumns)
@@ -212,8 +218,8 @@ void FillRowList(TExportValueList& aValueList, const RFile& aFile, const TExport
         return;
     }
     for (const RExportColumn& column : aColumns)
-        aValueList.Add(swap ? column.Fieldname : column.Caption, ExportCellText(aFile, column.Index, aIsSearchInclude),
-                       column.ValueType);
+        aValueList.Add(swap ? column.Fieldname : column.Caption,
+                       ExportCellText(aFile, column.Index, aIsSearchInclude), column.ValueType);
 }
 
 void AssignHeaderFillers(TExportParams& aExportParams, bool aIsDocument,

@@ -38,8 +38,8 @@ struct RColumnState {
 // The columns an export writes: file columns only; visible ones when aWithColumns (the path
 // always in the flat and tree views, which show it as directory nodes); the search-text columns
 // only with an include text.
-TExportColumns ExportedColumns(const std::vector<RColumnState>& aColumns, bool aWithColumns, TViewType aViewType,
-                               bool aIsSearchInclude);
+TExportColumns ExportedColumns(const std::vector<RColumnState>& aColumns, bool aWithColumns,
+                               TViewType aViewType, bool aIsSearchInclude);
 
 // The list's filter and selection as the header reports them.
 struct RExportTreeState {
@@ -61,8 +61,8 @@ struct RExportSource {
 void FillApiList(TExportValueList& aValueList, const RGrepOptions& aGrepOptions);
 void FillParamsList(TExportValueList& aValueList, const TExportParams& aExportParams,
                     const RSearchOptions& aOptions, const RExportTreeState& aTree);
-void FillResultsList(TExportValueList& aValueList, const TExportParams& aExportParams, const RResults& aResults,
-                     bool aIsSearchInclude, const RExportTreeState& aTree);
+void FillResultsList(TExportValueList& aValueList, const TExportParams& aExportParams,
+                     const RResults& aResults, bool aIsSearchInclude, const RExportTreeState& aTree);
 // The file list (no separator) has the single column "Datei".
 void FillColumnsList(TExportValueList& aValueList, const TExportParams& aExportParams,
                      const TExportColumns& aColumns);

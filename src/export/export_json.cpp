@@ -3,10 +3,10 @@
 #include "platform/lossless_utf8.h"
 
 #include <QLocale>
+#include <cmath>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <cmath>
 #include <variant>
 
 namespace Ostwerk {
@@ -31,7 +31,8 @@ struct TqimJSON_Writer::TState {
     QLocale Locale;
 
     TState(TExportTextStream& aStream, bool aCompressed)
-        : Stream(aStream), Writer(MakeWriter(aStream.Encoding().Kind == TTextEncodingKind::Ascii, aCompressed)) {
+        : Stream(aStream),
+          Writer(MakeWriter(aStream.Encoding().Kind == TTextEncodingKind::Ascii, aCompressed)) {
         std::visit([this](auto& w) { w.Reset(Buffer); }, Writer);
         if (auto* pretty = std::get_if<1>(&Writer)) Format(*pretty);
         if (auto* pretty = std::get_if<3>(&Writer)) Format(*pretty);
@@ -39,20 +40,17 @@ struct TqimJSON_Writer::TState {
 
     TWriterVariant MakeWriter(bool aAscii, bool aCompressed) {
         if (aAscii)
-            return aCompressed ? TWriterVariant(std::in_place_index<2>) : TWriterVariant(std::in_place_index<3>);
+            return aCompressed ? TWriterVariant(std::in_place_index<2>)
+                               : TWriterVariant(std::in_place_index<3>);
         return aCompressed ? TWriterVariant(std::in_place_index<0>) : TWriterVariant(std::in_place_index<1>);
     }
 
-    template <class W>
-    static void Format(W& writer) {
+    template <class W> static void Format(W& writer) {
         writer.SetIndent(' ', 2);
         writer.SetFormatOptions(rapidjson::kFormatSingleLineArray);
     }
 
-    template <class F>
-    void With(F&& f) {
-        std::visit(f, Writer);
-    }
+    template <class F> void With(F&& f) { std::visit(f, Writer); }
 
     const QByteArray& ToUtf8(const QString& text) {
         Utf8.clear();

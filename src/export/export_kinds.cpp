@@ -16,12 +16,14 @@ const RExportKind& ExportKind(TExportType aExportType) {
          E::etUnicode},
         {QStringLiteral("CSV_Tabulator"), QStringLiteral("CSV-Tabulator"), QStringLiteral("csv,tsv,txt"),
          QStringLiteral("csv"), E::etUnicode},
-        {QStringLiteral("CSV_Colon"), QStringLiteral("CSV-Komma"), QStringLiteral("csv,txt"), QStringLiteral("csv"),
-         E::etUnicode},
+        {QStringLiteral("CSV_Colon"), QStringLiteral("CSV-Komma"), QStringLiteral("csv,txt"),
+         QStringLiteral("csv"), E::etUnicode},
         {QStringLiteral("CSV_SemiColon"), QStringLiteral("CSV-Semikolon"), QStringLiteral("csv,ssv,txt"),
          QStringLiteral("csv"), E::etUnicode},
-        {QStringLiteral("XML"), QStringLiteral("XML"), QStringLiteral("xml"), QStringLiteral("xml"), E::etUTF8},
-        {QStringLiteral("JSON"), QStringLiteral("JSON"), QStringLiteral("json"), QStringLiteral("json"), E::etUTF8},
+        {QStringLiteral("XML"), QStringLiteral("XML"), QStringLiteral("xml"), QStringLiteral("xml"),
+         E::etUTF8},
+        {QStringLiteral("JSON"), QStringLiteral("JSON"), QStringLiteral("json"), QStringLiteral("json"),
+         E::etUTF8},
     };
     return kinds[int(aExportType)];
 }

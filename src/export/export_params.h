@@ -47,8 +47,9 @@ public:
     QString Extensions;
     TEncodingType DefaultEncodingType = TEncodingType::etNone;
     TEncodingType EncodingType = TEncodingType::etNone;
-    TEncodingTypes EncodingTypes{TEncodingType::etASCII, TEncodingType::etANSI,     TEncodingType::etUTF8,
-                                 TEncodingType::etUTF8NoBOM, TEncodingType::etUnicode, TEncodingType::etUnicodeBE};
+    TEncodingTypes EncodingTypes{TEncodingType::etASCII,   TEncodingType::etANSI,
+                                 TEncodingType::etUTF8,    TEncodingType::etUTF8NoBOM,
+                                 TEncodingType::etUnicode, TEncodingType::etUnicodeBE};
     bool Compression = false;
 
     TMethodValueList ApiMethod, ParamsMethod, ResultsMethod, ColumnsMethod;

@@ -130,8 +130,9 @@ void TRtfTableWriter::Begin(const std::vector<RTableColumn>& aColumns) {
     int right = 0;
     for (const RTableColumn& column : FColumns) {
         right += std::max(column.Width, 20) * TwipsPerPixel;
-        FRowDefinition += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1")
-                              .arg(right);
+        FRowDefinition +=
+            QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1")
+                .arg(right);
     }
     QStringList captions;
     for (const RTableColumn& column : FColumns)
@@ -147,7 +148,8 @@ void TRtfTableWriter::WriteRow(int aDepth, const QStringList& aCells, bool aBold
     FLine = FRowDefinition;
     for (qsizetype i = 0; i < aCells.size(); ++i) {
         FLine += QStringLiteral("\\pard\\intbl");
-        if (i == 0 && aDepth > 0) FLine += QStringLiteral("\\li%1").arg(aDepth * IndentPixels * TwipsPerPixel);
+        if (i == 0 && aDepth > 0)
+            FLine += QStringLiteral("\\li%1").arg(aDepth * IndentPixels * TwipsPerPixel);
         if (size_t(i) < FColumns.size() && FColumns[size_t(i)].RightAligned) FLine += QStringLiteral("\\qr");
         FLine += aBold ? QStringLiteral("\\b ") : QStringLiteral(" ");
         FLine += RtfEscaped(aCells[i]);

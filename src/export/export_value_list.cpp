@@ -45,7 +45,7 @@ void TExportValueList::Add(const QString& NodeName, double NodeValue, bool aNull
 
 void TExportValueList::Add(const QString& NodeName, bool NodeValue, bool aNull) {
     FValues.push_back({NodeName,
-                       aNull        ? QString()
+                       aNull       ? QString()
                        : NodeValue ? QStringLiteral("True")
                                    : QStringLiteral("False"),
                        TExportValueType::vtBoolean});

@@ -20,7 +20,8 @@ bool IsNameChar(char16_t c) {
 }
 
 bool IsHex(QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
            (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
@@ -46,7 +47,8 @@ QString XmlElementName(const QString& aName, bool aAsciiOnly) {
         if (allowed)
             result += QChar(c);
         else
-            result += QStringLiteral("_x") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+            result += QStringLiteral("_x") +
+                      QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
                       QLatin1Char('_');
     }
     return result;
@@ -67,8 +69,7 @@ QString XmlElementNameDecoded(const QString& aName) {
 }
 
 TqimXML_Writer::TqimXML_Writer(TExportTextStream& aStream, bool aCompressed)
-    : FStream(aStream), FWriter(&FBuffer),
-      FAsciiOnly(aStream.Encoding().Kind == TTextEncodingKind::Ascii) {
+    : FStream(aStream), FWriter(&FBuffer), FAsciiOnly(aStream.Encoding().Kind == TTextEncodingKind::Ascii) {
     FWriter.setAutoFormatting(!aCompressed);
     FWriter.setAutoFormattingIndent(2);
     FStream.Write(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" standalone=\"yes\"?>")
@@ -85,7 +86,8 @@ void TqimXML_Writer::OpenElement(const QString& aName) {
 void TqimXML_Writer::Characters(const QString& aText) {
     // A carriage return goes as a reference: a reader turns a raw one into a line feed.
     qsizetype start = 0;
-    for (qsizetype cr = aText.indexOf(QLatin1Char('\r')); cr >= 0; cr = aText.indexOf(QLatin1Char('\r'), start)) {
+    for (qsizetype cr = aText.indexOf(QLatin1Char('\r')); cr >= 0;
+         cr = aText.indexOf(QLatin1Char('\r'), start)) {
         if (cr > start) FWriter.writeCharacters(aText.mid(start, cr - start));
         FWriter.writeEntityReference(QStringLiteral("#13"));
         start = cr + 1;

@@ -23,8 +23,8 @@ RExportRun RunExportCli(const TTempTree& tree, const QStringList& args) {
     process.start(QStringLiteral(FYNDRA_CLI_PATH),
                   QStringList{QStringLiteral("paths=") + tree.Root()} + args);
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -48,20 +48,22 @@ TEST_F(CliExport, EachKindWritesItsFileAndTheNamesStillGoToStandardOutput) {
         const char* Kind;
         const char* Start;
     };
-    for (const RKind& k : {RKind{"txt", "\xFF\xFE"}, RKind{"csv-tab", "\xFF\xFE"}, RKind{"csv-comma", "\xFF\xFE"},
-                           RKind{"csv-semicolon", "\xFF\xFE"}, RKind{"xml", "\xEF\xBB\xBF<?xml"},
-                           RKind{"json", "\xEF\xBB\xBF{"}, RKind{"html", "<!DOCTYPE html>"}, RKind{"rtf", "{\\rtf1"}}) {
+    for (const RKind& k :
+         {RKind{"txt", "\xFF\xFE"}, RKind{"csv-tab", "\xFF\xFE"}, RKind{"csv-comma", "\xFF\xFE"},
+          RKind{"csv-semicolon", "\xFF\xFE"}, RKind{"xml", "\xEF\xBB\xBF<?xml"},
+          RKind{"json", "\xEF\xBB\xBF{"}, RKind{"html", "<!DOCTYPE html>"}, RKind{"rtf", "{\\rtf1"}}) {
         const QString out = Out("export.out");
-        const RExportRun run =
-            RunExportCli(FTree, Files() + QStringList{QStringLiteral("export=") + k.Kind, QStringLiteral("out=") + out});
+        const RExportRun run = RunExportCli(
+            FTree, Files() + QStringList{QStringLiteral("export=") + k.Kind, QStringLiteral("out=") + out});
         EXPECT_EQ(run.ExitCode, 0) << k.Kind << run.Err.toStdString();
         EXPECT_EQ(run.Out.count('\n'), 2) << k.Kind;
         const QByteArray bytes = ReadAll(out);
         EXPECT_TRUE(bytes.startsWith(k.Start)) << k.Kind << bytes.left(40).toStdString();
-        const QString text = bytes.startsWith("\xFF\xFE")
-                                 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                                      (bytes.size() - 2) / 2)
-                                 : QString::fromUtf8(bytes);
+        const QString text =
+            bytes.startsWith("\xFF\xFE")
+                ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                     (bytes.size() - 2) / 2)
+                : QString::fromUtf8(bytes);
         EXPECT_TRUE(text.contains(QStringLiteral("a;b.txt"))) << k.Kind;
     }
 }
@@ -83,13 +85,13 @@ TEST_F(CliExport, ToStandardOutputOnlyTheDocumentIsPrinted) {
 }
 
 TEST_F(CliExport, ColumnsHeaderFieldNamesAndEncodingAreChosenByKeys) {
-    const RExportRun run = RunExportCli(FTree, Files() + QStringList{"export=csv-semicolon", "out=-", "header=1",
-                                                                     "fieldnames=0", "columns=filename,Size",
-                                                                     "encoding=UTF-8 (ohne BOM)"});
+    const RExportRun run =
+        RunExportCli(FTree, Files() + QStringList{"export=csv-semicolon", "out=-", "header=1", "fieldnames=0",
+                                                  "columns=filename,Size", "encoding=UTF-8 (ohne BOM)"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(QString::fromUtf8(run.Out), QStringLiteral("Datei;Größe\r\n\"a;b.txt\";12\r\nc.log;22\r\n"));
-    const RExportRun noHeader = RunExportCli(
-        FTree, Files() + QStringList{"export=txt", "out=-", "header=0", "encoding=ascii"});
+    const RExportRun noHeader =
+        RunExportCli(FTree, Files() + QStringList{"export=txt", "out=-", "header=0", "encoding=ascii"});
     const QByteArray list = (QDir(FTree.Root()).filePath("files/a;b.txt") + "\r\n" +
                              QDir(FTree.Root()).filePath("files/c.log") + "\r\n")
                                 .toUtf8();
@@ -97,7 +99,8 @@ TEST_F(CliExport, ColumnsHeaderFieldNamesAndEncodingAreChosenByKeys) {
 }
 
 TEST_F(CliExport, XmlWithFieldNamesHasPlainElementNames) {
-    const RExportRun run = RunExportCli(FTree, Files() + QStringList{"export=xml", "out=-", "encoding=utf16be"});
+    const RExportRun run =
+        RunExportCli(FTree, Files() + QStringList{"export=xml", "out=-", "encoding=utf16be"});
     ASSERT_TRUE(run.Out.startsWith("\xFE\xFF"));
     QXmlStreamReader reader(run.Out);
     QStringList names;
@@ -119,7 +122,8 @@ TEST_F(CliExport, BadKeysAndFailedWritesExitWithTwoAndKeepTheOldFile) {
         {{"export=csv-tab", "columns=Filename,Colour"}, "Unbekannte Spalte"},
         {{"export=csv-tab", "header=2"}, "muss 0 oder 1 sein"},
         {{"out=x.csv"}, "nur zusammen mit \"export\""},
-        {{"export=json", QStringLiteral("out=") + QDir(QStringLiteral("/nonexistent-folder")).filePath("x.json")},
+        {{"export=json",
+          QStringLiteral("out=") + QDir(QStringLiteral("/nonexistent-folder")).filePath("x.json")},
          "Der Export ist fehlgeschlagen"},
     };
     for (const RBad& c : cases) {

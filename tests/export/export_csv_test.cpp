@@ -38,17 +38,19 @@ TEST(CsvExport, FieldsAreQuotedOnlyForTheSeparatorOrALineBreak) {
     };
     for (const RFieldCase& c : cases) {
         const auto params = CreateExportParams(c.Kind);
-        EXPECT_EQ(static_cast<TExportParamsCSV&>(*params).FieldText(c.Value), c.Field) << c.Value.toStdString();
+        EXPECT_EQ(static_cast<TExportParamsCSV&>(*params).FieldText(c.Value), c.Field)
+            << c.Value.toStdString();
     }
 }
 
 TEST(CsvExport, RowsReadBackAsTheFilesValuesWithAndWithoutHeader) {
-    const std::vector<RFile> files{SampleFile(QStringLiteral("a;b.txt")), SampleFile(QStringLiteral("x,\"y\".txt")),
+    const std::vector<RFile> files{SampleFile(QStringLiteral("a;b.txt")),
+                                   SampleFile(QStringLiteral("x,\"y\".txt")),
                                    SampleFile(QStringLiteral("zwei\nZeilen<&>.txt"))};
     const TExportColumns columns = Ostwerk::Test::AllColumns();
     for (const auto& [kind, separator] : {std::pair{TExportType::etCSVsemicolon, QLatin1Char(';')},
-                                         std::pair{TExportType::etCSVcolon, QLatin1Char(',')},
-                                         std::pair{TExportType::etCSVtab, QLatin1Char('\t')}}) {
+                                          std::pair{TExportType::etCSVcolon, QLatin1Char(',')},
+                                          std::pair{TExportType::etCSVtab, QLatin1Char('\t')}}) {
         for (bool header : {true, false}) {
             Ostwerk::Test::RExportRun run;
             run.WithHeader = header;
@@ -72,8 +74,8 @@ TEST(CsvExport, RowsReadBackAsTheFilesValuesWithAndWithoutHeader) {
 TEST(CsvExport, HeaderLineUsesCaptionsOrFieldNames) {
     Ostwerk::Test::RExportRun run;
     run.Source = [](RExportSource& source) {
-        source.Columns = ExportedColumns({{rsFile, true}, {rsSize, true}, {rsPath, true}}, true, TViewType::vtList,
-                                         false);
+        source.Columns =
+            ExportedColumns({{rsFile, true}, {rsSize, true}, {rsPath, true}}, true, TViewType::vtList, false);
     };
     const std::vector<RFile> files{SampleFile(QStringLiteral("a;b.txt"), QStringLiteral("/tmp"))};
     EXPECT_EQ(DecodeFile(RunExport(TExportType::etCSVsemicolon, files, run).Bytes),
@@ -104,7 +106,8 @@ TEST(FileListExport, OneFullNamePerLineNeverQuoted) {
     EXPECT_EQ(DecodeFile(bytes), QStringLiteral("/x/a;b.txt\r\n/x/c,d.txt\r\n/y/\"e\".txt\r\n"));
     run.WithHeader = true;
     run.WithUseFieldnames = true;
-    EXPECT_TRUE(DecodeFile(RunExport(TExportType::etTXT, files, run).Bytes).startsWith(QStringLiteral("Filename\r\n")));
+    EXPECT_TRUE(DecodeFile(RunExport(TExportType::etTXT, files, run).Bytes)
+                    .startsWith(QStringLiteral("Filename\r\n")));
 }
 
 TEST(FileListExport, NamesThatAreNoValidUtf8KeepTheirBytesInTheSystemCodePage) {
@@ -129,11 +132,13 @@ struct REncodingCase {
 TEST(FileListExport, EachEncodingWritesItsByteOrderMarkAndBytes) {
     const std::vector<REncodingCase> cases{
         {TEncodingType::etASCII, QByteArray("/d/Gr??e?\r\n")},
-        {TEncodingType::etANSI, QByteArray("/d/Gr\xC3\xB6\xC3\x9F" "e\xE2\x82\xAC\r\n")},
-        {TEncodingType::etUTF8, QByteArray("\xEF\xBB\xBF/d/Gr\xC3\xB6\xC3\x9F" "e\xE2\x82\xAC\r\n")},
-        {TEncodingType::etUTF8NoBOM, QByteArray("/d/Gr\xC3\xB6\xC3\x9F" "e\xE2\x82\xAC\r\n")},
-        {TEncodingType::etUnicode,
-         QByteArray("\xFF\xFE/\0d\0/\0G\0r\0\xF6\0\xDF\0e\0\xAC\x20\r\0\n\0", 24)},
+        {TEncodingType::etANSI, QByteArray("/d/Gr\xC3\xB6\xC3\x9F"
+                                           "e\xE2\x82\xAC\r\n")},
+        {TEncodingType::etUTF8, QByteArray("\xEF\xBB\xBF/d/Gr\xC3\xB6\xC3\x9F"
+                                           "e\xE2\x82\xAC\r\n")},
+        {TEncodingType::etUTF8NoBOM, QByteArray("/d/Gr\xC3\xB6\xC3\x9F"
+                                                "e\xE2\x82\xAC\r\n")},
+        {TEncodingType::etUnicode, QByteArray("\xFF\xFE/\0d\0/\0G\0r\0\xF6\0\xDF\0e\0\xAC\x20\r\0\n\0", 24)},
         {TEncodingType::etUnicodeBE,
          QByteArray("\xFE\xFF\0/\0d\0/\0G\0r\0\xF6\0\xDF\0e\x20\xAC\0\r\0\n", 24)},
     };
@@ -141,9 +146,10 @@ TEST(FileListExport, EachEncodingWritesItsByteOrderMarkAndBytes) {
     run.WithHeader = false;
     for (const REncodingCase& c : cases) {
         run.EncodingType = c.Type;
-        EXPECT_EQ(RunExport(TExportType::etTXT, {SampleFile(QStringLiteral("Größe€"), QStringLiteral("/d"))}, run)
-                      .Bytes.toHex(' '),
-                  c.Bytes.toHex(' '))
+        EXPECT_EQ(
+            RunExport(TExportType::etTXT, {SampleFile(QStringLiteral("Größe€"), QStringLiteral("/d"))}, run)
+                .Bytes.toHex(' '),
+            c.Bytes.toHex(' '))
             << EncodingTypeName(c.Type).toStdString();
     }
 }

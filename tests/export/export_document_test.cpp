@@ -20,7 +20,8 @@ using Ostwerk::Test::SampleFile;
 RXml ParseXml(const QByteArray& bytes) {
     RXml root;
     QString error;
-    EXPECT_TRUE(Ostwerk::Test::ReadXml(bytes, root, error)) << error.toStdString() << "\n" << bytes.left(2000).toStdString();
+    EXPECT_TRUE(Ostwerk::Test::ReadXml(bytes, root, error)) << error.toStdString() << "\n"
+                                                            << bytes.left(2000).toStdString();
     return root;
 }
 
@@ -44,14 +45,14 @@ void CountingSource(RExportSource& source) {
 TEST(XmlExport, DocumentHoldsHeaderListsAndOneFileElementPerFile) {
     Ostwerk::Test::RExportRun run;
     run.Source = CountingSource;
-    const RXml root = ParseXml(RunExport(TExportType::etXML, {SampleFile(QStringLiteral("a.txt")),
-                                                               SampleFile(QStringLiteral("b&<c>.txt"))},
-                                         run)
-                                   .Bytes);
+    const RXml root = ParseXml(
+        RunExport(TExportType::etXML,
+                  {SampleFile(QStringLiteral("a.txt")), SampleFile(QStringLiteral("b&<c>.txt"))}, run)
+            .Bytes);
     EXPECT_EQ(root.Name, QStringLiteral("qimApi"));
     EXPECT_EQ(root.ChildNames(),
-              (QStringList{"ApiVersion", "Application", "ApplicationVersion", "CreateTimestamp", "ExecuteTimestamp",
-                           "Params", "Results", "Columns", "Files"}));
+              (QStringList{"ApiVersion", "Application", "ApplicationVersion", "CreateTimestamp",
+                           "ExecuteTimestamp", "Params", "Results", "Columns", "Files"}));
     const RXml& results = *root.Child(QStringLiteral("Results"));
     EXPECT_EQ(results.Child(QStringLiteral("CountDirectoriesExclude"))->Text, QStringLiteral("-5"));
     qint64 sum = 0;
@@ -75,16 +76,19 @@ TEST(XmlExport, DocumentHoldsHeaderListsAndOneFileElementPerFile) {
 TEST(XmlExport, NamesAndTextsXmlCannotHoldStayWellFormed) {
     EXPECT_EQ(XmlElementName(QStringLiteral("Alt. Name")), QStringLiteral("Alt._x0020_Name"));
     EXPECT_EQ(XmlElementName(QStringLiteral("1st_x0041_")), QStringLiteral("_x0031_st_x005F_x0041_"));
-    EXPECT_EQ(XmlElementNameDecoded(XmlElementName(QStringLiteral("1st_x0041_"))), QStringLiteral("1st_x0041_"));
+    EXPECT_EQ(XmlElementNameDecoded(XmlElementName(QStringLiteral("1st_x0041_"))),
+              QStringLiteral("1st_x0041_"));
     const QString odd = QStringLiteral("ctl\x01-") + QChar(0xD800) + DecodeUtf8Lossless(QByteArray("-\xFF"));
-    for (TEncodingType encoding : {TEncodingType::etUTF8, TEncodingType::etASCII, TEncodingType::etUnicodeBE}) {
+    for (TEncodingType encoding :
+         {TEncodingType::etUTF8, TEncodingType::etASCII, TEncodingType::etUnicodeBE}) {
         Ostwerk::Test::RExportRun run;
         run.EncodingType = encoding;
         run.Source = [](RExportSource& source) {
             source.Columns = ExportedColumns({{rsFile, true}, {rsFileAlt, true}, {rsSize, true}}, true,
                                              TViewType::vtList, true);
         };
-        const RXml root = ParseXml(RunExport(TExportType::etXML, {SampleFile(odd + QStringLiteral("Größe"))}, run).Bytes);
+        const RXml root =
+            ParseXml(RunExport(TExportType::etXML, {SampleFile(odd + QStringLiteral("Größe"))}, run).Bytes);
         const RXml& file = root.Child(QStringLiteral("Files"))->Children.at(0);
         EXPECT_EQ(file.ChildNames(), (QStringList{"Datei", "Alt. Name", "Größe"}));
         EXPECT_EQ(file.Children[0].Text, QStringLiteral("ctl\uFFFD-\uFFFD-\uFFFDGröße"));
@@ -117,10 +121,10 @@ TEST(XmlExport, CompactOutputHasNoIndentation) {
 TEST(JsonExport, DocumentRepeatsFileMembersAndTypesItsValues) {
     Ostwerk::Test::RExportRun run;
     run.Source = CountingSource;
-    const RJson root = ParseJson(RunExport(TExportType::etJSON, {SampleFile(QStringLiteral("a.txt")),
-                                                                 SampleFile(QStringLiteral("b\"\\.txt"))},
-                                           run)
-                                     .Bytes);
+    const RJson root = ParseJson(
+        RunExport(TExportType::etJSON,
+                  {SampleFile(QStringLiteral("a.txt")), SampleFile(QStringLiteral("b\"\\.txt"))}, run)
+            .Bytes);
     EXPECT_EQ(root.Names(), QStringList{"qimApi"});
     const RJson& api = root["qimApi"];
     EXPECT_EQ(api.Names(), (QStringList{"ApiVersion", "Application", "ApplicationVersion", "CreateTimestamp",
@@ -149,7 +153,8 @@ TEST(JsonExport, DocumentRepeatsFileMembersAndTypesItsValues) {
 TEST(JsonExport, FieldNamesSwapTheColumnEntriesAndNameTheValues) {
     Ostwerk::Test::RExportRun run;
     run.WithUseFieldnames = true;
-    const RJson root = ParseJson(RunExport(TExportType::etJSON, {SampleFile(QStringLiteral("a.txt"))}, run).Bytes);
+    const RJson root =
+        ParseJson(RunExport(TExportType::etJSON, {SampleFile(QStringLiteral("a.txt"))}, run).Bytes);
     EXPECT_EQ(root["qimApi"]["Columns"]["Filename"].Text, QStringLiteral("Datei"));
     EXPECT_EQ(root["qimApi"]["Files"]["File"]["AltFilename"].Text, QStringLiteral("A.TXT"));
 }
@@ -170,8 +175,9 @@ TEST(JsonExport, WithoutHeaderOnlyFilesAndCompactOnOneLine) {
 
 TEST(JsonExport, EveryEncodingParsesToTheSameNames) {
     const QString name = QStringLiteral("Größe€😀-") + DecodeUtf8Lossless(QByteArray("\xFF"));
-    for (TEncodingType encoding : {TEncodingType::etASCII, TEncodingType::etANSI, TEncodingType::etUTF8,
-                                   TEncodingType::etUTF8NoBOM, TEncodingType::etUnicode, TEncodingType::etUnicodeBE}) {
+    for (TEncodingType encoding :
+         {TEncodingType::etASCII, TEncodingType::etANSI, TEncodingType::etUTF8, TEncodingType::etUTF8NoBOM,
+          TEncodingType::etUnicode, TEncodingType::etUnicodeBE}) {
         Ostwerk::Test::RExportRun run;
         run.EncodingType = encoding;
         const QByteArray bytes = RunExport(TExportType::etJSON, {SampleFile(name)}, run).Bytes;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace Ostwerk::Test {
 
 TExportColumns AllColumns(bool aIsSearchInclude) {

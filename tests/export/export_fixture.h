@@ -38,7 +38,8 @@ struct RExportOutput {
 // The columns a window shows at first, or all fifteen.
 TExportColumns AllColumns(bool aIsSearchInclude = true);
 
-RExportOutput RunExport(TExportType aExportType, const std::vector<RFile>& aFiles, const RExportRun& aRun = {});
+RExportOutput RunExport(TExportType aExportType, const std::vector<RFile>& aFiles,
+                        const RExportRun& aRun = {});
 
 // A file record with every column filled; the name is given.
 RFile SampleFile(const QString& aFilename, const QString& aPath = QStringLiteral("/daten/projekt"));

@@ -35,9 +35,11 @@ const QString Odd = QStringLiteral("a<b>&\"c\" {x}\\y Grüße 😀 ") + DecodeUt
 const QString OddShown = QStringLiteral("a<b>&\"c\" {x}\\y Grüße 😀 \uFFFD");
 
 TEST(HtmlExport, TheTableHoldsTheCaptionTheHeaderAndTheCellsEncoded) {
-    for (TEncodingType encoding : {TEncodingType::etUTF8NoBOM, TEncodingType::etASCII, TEncodingType::etUnicode}) {
-        const QString html = DecodeFile(Render(true, {{0, {QStringLiteral("/daten"), QString()}}, {1, {Odd, QStringLiteral("1.024")}}},
-                                               encoding));
+    for (TEncodingType encoding :
+         {TEncodingType::etUTF8NoBOM, TEncodingType::etASCII, TEncodingType::etUnicode}) {
+        const QString html = DecodeFile(
+            Render(true, {{0, {QStringLiteral("/daten"), QString()}}, {1, {Odd, QStringLiteral("1.024")}}},
+                   encoding));
         EXPECT_TRUE(html.contains(QStringLiteral("<caption>Fyndra V.3</caption>")));
         const std::vector<QStringList> rows = Ostwerk::Test::ReadHtmlTable(html);
         ASSERT_EQ(rows.size(), 3u) << html.toStdString();
@@ -50,8 +52,8 @@ TEST(HtmlExport, TheTableHoldsTheCaptionTheHeaderAndTheCellsEncoded) {
 
 TEST(RtfExport, EveryCharacterOutsideAsciiIsAUnicodeEscape) {
     for (TEncodingType encoding : {TEncodingType::etANSI, TEncodingType::etUnicodeBE}) {
-        const QString rtf = DecodeFile(Render(false, {{0, {QStringLiteral("/daten"), QString()}}, {2, {Odd, QStringLiteral("7")}}},
-                                              encoding));
+        const QString rtf = DecodeFile(Render(
+            false, {{0, {QStringLiteral("/daten"), QString()}}, {2, {Odd, QStringLiteral("7")}}}, encoding));
         EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1\\ansi")));
         for (QChar c : rtf)
             EXPECT_LT(c.unicode(), 0x80);

@@ -7,10 +7,10 @@
 #include "platform/lossless_utf8.h"
 #include "support/temp_tree.h"
 
+#include "support/qt_printers.h"
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,8 @@ TEST(ExportWrite, AnExistingFileIsReplacedOnlyByACompleteExport) {
 // Random names mixing separators, quotes, markup, line breaks, non-ASCII and invalid bytes (lone
 // continuation bytes, which no neighbour can turn into a valid sequence, as in a real listing).
 QString RandomName(QRandomGenerator& random) {
-    static const QStringList pieces{"a", "Z", ";", ",", "\t", "\"", "'", "<", ">", "&", "\n", "\r", " ", "ä", "€",
-                                    "😀", "_x0041_", "]]>", "\\", "{", "}"};
+    static const QStringList pieces{"a",  "Z", ";", ",", "\t", "\"",      "'",   "<",  ">", "&", "\n",
+                                    "\r", " ", "ä", "€", "😀",  "_x0041_", "]]>", "\\", "{", "}"};
     QString name;
     const int length = 1 + int(random.bounded(12));
     for (int i = 0; i < length; ++i) {
@@ -94,7 +94,8 @@ TEST(ExportWrite, RandomNamesRoundTripThroughEveryFormat) {
     // A leading quote stays unquoted when the separator is missing, which no CSV reader takes as
     // plain text; the names start with a letter.
     for (int i = 0; i < 3000; ++i)
-        files.push_back(SampleFile(QStringLiteral("n") + RandomName(random), QStringLiteral("/p/") + RandomName(random)));
+        files.push_back(
+            SampleFile(QStringLiteral("n") + RandomName(random), QStringLiteral("/p/") + RandomName(random)));
     Ostwerk::Test::RExportRun run;
     run.WithHeader = false;
     run.Source = [](RExportSource& source) {
@@ -103,25 +104,30 @@ TEST(ExportWrite, RandomNamesRoundTripThroughEveryFormat) {
     for (TEncodingType encoding : {TEncodingType::etUTF8NoBOM, TEncodingType::etUnicode}) {
         run.EncodingType = encoding;
         for (const auto& [kind, separator] : {std::pair{TExportType::etCSVsemicolon, QLatin1Char(';')},
-                                             std::pair{TExportType::etCSVtab, QLatin1Char('\t')}}) {
+                                              std::pair{TExportType::etCSVtab, QLatin1Char('\t')}}) {
             std::vector<QStringList> records;
-            ASSERT_TRUE(Ostwerk::Test::ReadCsv(DecodeFile(Ostwerk::Test::RunExport(kind, files, run).Bytes), separator, records));
+            ASSERT_TRUE(Ostwerk::Test::ReadCsv(DecodeFile(Ostwerk::Test::RunExport(kind, files, run).Bytes),
+                                               separator, records));
             ASSERT_EQ(records.size(), files.size());
             for (size_t i = 0; i < files.size(); ++i)
                 ASSERT_EQ(records[i], (QStringList{files[i].Filename, files[i].Path})) << i;
         }
         Ostwerk::Test::RXml xml;
         QString error;
-        ASSERT_TRUE(Ostwerk::Test::ReadXml(Ostwerk::Test::RunExport(TExportType::etXML, files, run).Bytes, xml, error))
+        ASSERT_TRUE(Ostwerk::Test::ReadXml(Ostwerk::Test::RunExport(TExportType::etXML, files, run).Bytes,
+                                           xml, error))
             << error.toStdString();
         Ostwerk::Test::RJson json;
-        ASSERT_TRUE(Ostwerk::Test::ReadJson(DecodeFile(Ostwerk::Test::RunExport(TExportType::etJSON, files, run).Bytes).toUtf8(), json));
+        ASSERT_TRUE(Ostwerk::Test::ReadJson(
+            DecodeFile(Ostwerk::Test::RunExport(TExportType::etJSON, files, run).Bytes).toUtf8(), json));
         const std::vector<const Ostwerk::Test::RJson*> rows = json["Files"].All(QStringLiteral("File"));
         ASSERT_EQ(xml.Children.size(), files.size());
         ASSERT_EQ(rows.size(), files.size());
         for (size_t i = 0; i < files.size(); ++i) {
             // Both hold U+FFFD for what they cannot carry; XML also for control characters.
-            ASSERT_EQ(xml.Children[i].Child(QStringLiteral("Datei"))->Text, DocumentText(files[i].Filename, true)) << i;
+            ASSERT_EQ(xml.Children[i].Child(QStringLiteral("Datei"))->Text,
+                      DocumentText(files[i].Filename, true))
+                << i;
             ASSERT_EQ((*rows[i])["Datei"].Text, DocumentText(files[i].Filename)) << i;
         }
     }

@@ -185,8 +185,8 @@ std::vector<TNode> TqimVirtualStringTree::GetLastLevelNodes(bool aOnlySelected, 
     return result;
 }
 
-std::vector<TqimVirtualStringTree::RRenderRow> TqimVirtualStringTree::GetRenderRows(bool aOnlySelected,
-                                                                                     bool aIncludeFiltered) const {
+std::vector<TqimVirtualStringTree::RRenderRow>
+TqimVirtualStringTree::GetRenderRows(bool aOnlySelected, bool aIncludeFiltered) const {
     std::vector<RRenderRow> result;
     std::vector<int> depth(size_t(FModel->NodeCount()), 0);
     std::vector<char> selected;

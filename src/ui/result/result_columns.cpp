@@ -6,12 +6,13 @@ namespace Ostwerk {
 
 namespace {
 
-RResultColumn Define(const QString& caption, const char* hint, int width, int minWidth, const QString& fieldname,
-                     TExportValueType valueType, TColumnAlignment alignment, bool visibleAtFirst) {
+RResultColumn Define(const QString& caption, const char* hint, int width, int minWidth,
+                     const QString& fieldname, TExportValueType valueType, TColumnAlignment alignment,
+                     bool visibleAtFirst) {
     // No column springs with the window.
-    RColumn column =
-        RColumn::Create(caption, QString::fromUtf8(hint), width, minWidth, fieldname, {},
-                        TColumnOptions().Include(TColumnOption::coAutoSpring), alignment, TColumnAlignment::taLeftJustify);
+    RColumn column = RColumn::Create(caption, QString::fromUtf8(hint), width, minWidth, fieldname, {},
+                                     TColumnOptions().Include(TColumnOption::coAutoSpring), alignment,
+                                     TColumnAlignment::taLeftJustify);
     column.ValueType = valueType;
     return {column, visibleAtFirst};
 }

@@ -30,7 +30,8 @@ void ShowSaveDialog(RExportDialog& aDialog, QWidget*) {
                                       aDialog.WithCompression, aDialog.Compression, aDialog.EncodingTypes,
                                       aDialog.EncodingType, aDialog.DefaultEncodingType, aDialog.Title);
     else
-        aDialog.Filename = SelectFile(aDialog.Filename, aDialog.Extensions, TFileDialogKind::fdSave, aDialog.Title);
+        aDialog.Filename =
+            SelectFile(aDialog.Filename, aDialog.Extensions, TFileDialogKind::fdSave, aDialog.Title);
 }
 
 // The wait banner, the tree's wait cursor, its update bracket and its export operation.
@@ -85,8 +86,8 @@ std::shared_ptr<const RExportSource> TfmResult::ExportSource(bool aWithColumns) 
     vt->IterateColumns(false, [&](TqimVirtualTreeColumn* column) {
         columns.push_back({column->Index, vt->IsColumnVisible(column->Index)});
     });
-    source->Columns =
-        ExportedColumns(columns, aWithColumns, FView->ViewType(), FGrepOptions.SearchOptions.IsSearchInclude());
+    source->Columns = ExportedColumns(columns, aWithColumns, FView->ViewType(),
+                                      FGrepOptions.SearchOptions.IsSearchInclude());
     source->Tree.IsFiltered = vt->qimFiltered();
     source->Tree.FilterText = vt->qimFilterText();
     source->Tree.FilterCount = vt->qimFilterCount();
@@ -99,7 +100,8 @@ void TfmResult::WriteRows(TExportParams& aExportParams, const RExportSource& aSo
     TFileRowWriter rows(aExportParams, aSource);
     TEventPump pump;
     const TLockedFiles files(FFiles);
-    const std::vector<TNode> nodes = vt->GetLastLevelNodes(aExportParams.WithSelection, !aExportParams.WithFilter);
+    const std::vector<TNode> nodes =
+        vt->GetLastLevelNodes(aExportParams.WithSelection, !aExportParams.WithFilter);
     for (TNode node : nodes) {
         pump.Pump();
         if (vt->OperationCanceled(TVTOperationKind::okExport)) break;
@@ -126,9 +128,9 @@ void TfmResult::ExportTree(TExportType aExportType) {
         params->Filename = GetExportFileName(kind.SettingName);
         if (params->Filename.isEmpty()) params->Filename = DefaultExportFilename(kind.DefaultExtension);
         params->SelectFileMethod = [this](TExportParams& p) {
-            RExportDialog dialog{p.Title,         p.Extensions,    p.Filename,         true,
-                                 p.EncodingTypes, p.EncodingType, p.DefaultEncodingType, p.WithCompression,
-                                 p.Compression};
+            RExportDialog dialog{
+                p.Title,        p.Extensions,          p.Filename,        true,         p.EncodingTypes,
+                p.EncodingType, p.DefaultEncodingType, p.WithCompression, p.Compression};
             ExportSaveDialog()(dialog, this);
             p.Filename = dialog.Filename;
             p.EncodingType = dialog.EncodingType;
@@ -160,7 +162,8 @@ void TfmResult::ExportRendered(TRenderType aRenderType) {
         dialog.WithEncoding = false;
         dialog.Filename = GetExportFileName(kind.SettingName);
         if (dialog.Filename.isEmpty()) dialog.Filename = DefaultExportFilename(kind.DefaultExtension);
-        const TEncodingType encodingType = GetExportEncoding(kind.SettingName, kind.DefaultEncodingType, false);
+        const TEncodingType encodingType =
+            GetExportEncoding(kind.SettingName, kind.DefaultEncodingType, false);
         ExportSaveDialog()(dialog, this);
         if (dialog.Filename.isEmpty()) return;
 
@@ -171,7 +174,8 @@ void TfmResult::ExportRendered(TRenderType aRenderType) {
         std::vector<RTableColumn> columns;
         std::vector<int> indexes;
         vt->IterateColumns(true, [&](TqimVirtualTreeColumn* column) {
-            columns.push_back({column->Caption, column->Width, column->Alignment == TColumnAlignment::taRightJustify});
+            columns.push_back(
+                {column->Caption, column->Width, column->Alignment == TColumnAlignment::taRightJustify});
             indexes.push_back(column->Index);
         });
         const TTextEncoding* encoding = GetEncoding(encodingType);

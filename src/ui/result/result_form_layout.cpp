@@ -306,17 +306,23 @@ void TfmResult::CreatePopupMenu() {
               GetExportUseFieldnames, SetExportUseFieldnames);
     pm->addSeparator();
     addExport("miExportTXT", QStringLiteral("Export &TXT (nur Dateiliste)..."),
-              QStringLiteral("exportiert die Dateiliste in eine Datei"), [this] { ExportTree(TExportType::etTXT); });
+              QStringLiteral("exportiert die Dateiliste in eine Datei"),
+              [this] { ExportTree(TExportType::etTXT); });
     addExport("miExportCSVtabulator", QStringLiteral("Export &CSV (Tabulator)..."),
-              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Tabulatoren)"), [this] { ExportTree(TExportType::etCSVtab); });
+              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Tabulatoren)"),
+              [this] { ExportTree(TExportType::etCSVtab); });
     addExport("miExportCSVcolon", QStringLiteral("Export CSV (&Komma)..."),
-              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Kommata)"), [this] { ExportTree(TExportType::etCSVcolon); });
+              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Kommata)"),
+              [this] { ExportTree(TExportType::etCSVcolon); });
     addExport("miExportCSVsemicolon", QStringLiteral("Export CSV (&Semikolon)..."),
-              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Semikola)"), [this] { ExportTree(TExportType::etCSVsemicolon); });
+              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Semikola)"),
+              [this] { ExportTree(TExportType::etCSVsemicolon); });
     addExport("miExportXML", QStringLiteral("Export &XML..."),
-              QStringLiteral("exportiert in eine Datei im XML-Format"), [this] { ExportTree(TExportType::etXML); });
+              QStringLiteral("exportiert in eine Datei im XML-Format"),
+              [this] { ExportTree(TExportType::etXML); });
     addExport("miExportJSON", QStringLiteral("Export &JSON..."),
-              QStringLiteral("exportiert in eine Datei im JSON-Format"), [this] { ExportTree(TExportType::etJSON); });
+              QStringLiteral("exportiert in eine Datei im JSON-Format"),
+              [this] { ExportTree(TExportType::etJSON); });
 }
 
 void TfmResult::FitSummaryRows() {

@@ -30,7 +30,8 @@ QByteArray ReadAll(const QString& path) {
 }
 
 QString Utf16Text(const QByteArray& bytes) {
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2);
 }
 
 class ResultExport : public testing::Test {
@@ -141,10 +142,14 @@ TEST_F(ResultExport, TheSelectionOptionLimitsTheFileListAndTheTables) {
     SetExportCheckSelection(true);
     SelectRows({0, 2});
     EXPECT_EQ(Utf16Text(Export("miExportTXT", QStringLiteral("two.txt"))).count(QStringLiteral("\r\n")), 2);
-    EXPECT_EQ(QString::fromUtf8(Export("miExportHTML", QStringLiteral("two.htm"))).count(QStringLiteral("<tr>")), 3);
+    EXPECT_EQ(
+        QString::fromUtf8(Export("miExportHTML", QStringLiteral("two.htm"))).count(QStringLiteral("<tr>")),
+        3);
     SelectRows({1});
     // One selected row is no selection for the tables: they show every row.
-    EXPECT_EQ(QString::fromUtf8(Export("miExportHTML", QStringLiteral("one.htm"))).count(QStringLiteral("<tr>")), 6);
+    EXPECT_EQ(
+        QString::fromUtf8(Export("miExportHTML", QStringLiteral("one.htm"))).count(QStringLiteral("<tr>")),
+        6);
     EXPECT_EQ(Utf16Text(Export("miExportTXT", QStringLiteral("one.txt"))).count(QStringLiteral("\r\n")), 1);
 }
 
