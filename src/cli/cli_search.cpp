@@ -38,10 +38,12 @@ struct RSizeKey {
     qint64 RSearchOptions::*Field;
 };
 
-constexpr RTextKey TextKeys[]{
-    {"pathinclude", &RSearchOptions::PathIncludeMask}, {"pathexclude", &RSearchOptions::PathExcludeMask},
-    {"fileinclude", &RSearchOptions::FileIncludeMask}, {"fileexclude", &RSearchOptions::FileExcludeMask},
-    {"searchinclude", &RSearchOptions::SearchInclude}, {"searchexclude", &RSearchOptions::SearchExclude}};
+constexpr RTextKey TextKeys[]{{"pathinclude", &RSearchOptions::PathIncludeMask},
+                              {"pathexclude", &RSearchOptions::PathExcludeMask},
+                              {"fileinclude", &RSearchOptions::FileIncludeMask},
+                              {"fileexclude", &RSearchOptions::FileExcludeMask},
+                              {"searchinclude", &RSearchOptions::SearchInclude},
+                              {"searchexclude", &RSearchOptions::SearchExclude}};
 constexpr RSwitchKey SwitchKeys[]{{"subdirs", &RSearchOptions::WithSubDirs},
                                   {"sensitiveinclude", &RSearchOptions::CaseSensitiveInclude},
                                   {"sensitiveexclude", &RSearchOptions::CaseSensitiveExclude},
@@ -55,23 +57,17 @@ constexpr RSizeKey SizeKeys[]{{"sizemininclude", &RSearchOptions::MinSizeInclude
                               {"sizeminexclude", &RSearchOptions::MinSizeExclude},
                               {"sizemaxinclude", &RSearchOptions::MaxSizeInclude},
                               {"sizemaxexclude", &RSearchOptions::MaxSizeExclude}};
-constexpr const char* OtherKeys[]{
-    "paths", "attributinclude", "attributexclude", "replace", "counts", "rows", "yes",
-    "ini",   "history",         "historylist"};
+constexpr const char* OtherKeys[]{"paths", "attributinclude", "attributexclude", "replace", "counts", "rows", "yes",
+                                  "ini", "history", "historylist"};
 
 bool IsKnownKey(const QString& key) {
     static const QStringList known = [] {
         QStringList list;
-        for (const auto& k : TextKeys)
-            list << QLatin1String(k.Key);
-        for (const auto& k : SwitchKeys)
-            list << QLatin1String(k.Key);
-        for (const auto& k : DateKeys)
-            list << QLatin1String(k.Key);
-        for (const auto& k : SizeKeys)
-            list << QLatin1String(k.Key);
-        for (const char* k : OtherKeys)
-            list << QLatin1String(k);
+        for (const auto& k : TextKeys) list << QLatin1String(k.Key);
+        for (const auto& k : SwitchKeys) list << QLatin1String(k.Key);
+        for (const auto& k : DateKeys) list << QLatin1String(k.Key);
+        for (const auto& k : SizeKeys) list << QLatin1String(k.Key);
+        for (const char* k : OtherKeys) list << QLatin1String(k);
         return list;
     }();
     return known.contains(key) || TCliExport::IsExportKey(key);
@@ -101,9 +97,7 @@ void WriteLine(std::FILE* stream, const QString& line) {
 }
 
 void PrintCounts(std::FILE* err, TSearchThread& search) {
-    const auto line = [err](const char* name, qint64 value) {
-        std::fprintf(err, "%s=%lld\n", name, (long long)value);
-    };
+    const auto line = [err](const char* name, qint64 value) { std::fprintf(err, "%s=%lld\n", name, (long long)value); };
     line("CountDirectoriesFound", search.CountDirectoriesFound());
     line("CountDirectoriesExclude", search.CountDirectoriesMaskExclude());
     line("CountDirectoriesInclude", search.CountDirectoriesMaskInclude());
@@ -166,8 +160,7 @@ void OpenSettings(const TCmdLineList& args, std::FILE* err) {
     provider->SetFilename(CliIniFileName(args));
     // The store reads only what is defined; missing keys get their defaults as in the program.
     RegisterSettings();
-    if (!provider->LastError().isEmpty())
-        WriteLine(err, QStringLiteral("fyndra-cli: ") + provider->LastError());
+    if (!provider->LastError().isEmpty()) WriteLine(err, QStringLiteral("fyndra-cli: ") + provider->LastError());
 }
 
 bool IsHistoryEntryUsed(quint8 index) {
@@ -180,9 +173,7 @@ bool LoadHistoryCriteria(const TCmdLineList& args, std::FILE* err, RSearchOption
     quint64 number = 0;
     args.TryGetValue(QStringLiteral("history"), number);
     if (number < 1 || number > HistoryCount) {
-        error = QStringLiteral("Der Verlaufseintrag muss eine Zahl von 1 bis %1 sein (history=%2)")
-                    .arg(HistoryCount)
-                    .arg(text);
+        error = QStringLiteral("Der Verlaufseintrag muss eine Zahl von 1 bis %1 sein (history=%2)").arg(HistoryCount).arg(text);
         return false;
     }
     OpenSettings(args, err);
@@ -209,9 +200,8 @@ void PrintHistoryList(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
             const QDateTime stamp = QDateTimeFromDateTime(entry.Timestamp);
             const RSearchOptions& o = entry.SearchOptions;
             text += QString::number(n) + QLatin1Char('\t') +
-                    stamp.toOffsetFromUtc(stamp.offsetFromUtc()).toString(Qt::ISODate) + QLatin1Char('\t') +
-                    o.Paths + QLatin1Char('\t') + o.FileIncludeMask + QLatin1Char('\t') + o.SearchInclude +
-                    QLatin1Char('\n');
+                    stamp.toOffsetFromUtc(stamp.offsetFromUtc()).toString(Qt::ISODate) + QLatin1Char('\t') + o.Paths +
+                    QLatin1Char('\t') + o.FileIncludeMask + QLatin1Char('\t') + o.SearchInclude + QLatin1Char('\n');
         }
     });
     const QByteArray bytes = text.toUtf8();
@@ -224,8 +214,7 @@ bool BuildSearchOptions(const TCmdLineList& args, RSearchOptions& options, QStri
     return BuildSearchOptions(args, DefaultSearchOptions(), options, error);
 }
 
-bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RSearchOptions& options,
-                        QString& error) {
+bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RSearchOptions& options, QString& error) {
     if (!CheckKeys(args, error)) return false;
     RSearchOptions result = base;
     if (QString paths; args.TryGetValue(QStringLiteral("paths"), paths)) result.Paths = paths;
@@ -235,14 +224,10 @@ bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RS
     }
     for (const auto& k : TextKeys)
         if (QString value; args.TryGetValue(QLatin1String(k.Key), value)) result.*k.Field = value;
-    for (const auto& k : SwitchKeys)
-        args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
-    if (args.ContainsKey(QStringLiteral("attributinclude")))
-        result.AttributesInclude = Attributes(args, "attributinclude");
-    if (args.ContainsKey(QStringLiteral("attributexclude")))
-        result.AttributesExclude = Attributes(args, "attributexclude");
-    for (const auto& k : DateKeys)
-        args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
+    for (const auto& k : SwitchKeys) args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
+    if (args.ContainsKey(QStringLiteral("attributinclude"))) result.AttributesInclude = Attributes(args, "attributinclude");
+    if (args.ContainsKey(QStringLiteral("attributexclude"))) result.AttributesExclude = Attributes(args, "attributexclude");
+    for (const auto& k : DateKeys) args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
     for (const auto& k : SizeKeys)
         if (quint64 bytes = 0; args.TryGetValue(QLatin1String(k.Key), bytes))
             result.*k.Field = qint64(bytes); // the search compares sizes unsigned, so all 64 bits carry over
@@ -275,8 +260,7 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         std::fflush(out);
         return TCliExit::Found;
     }
-    if (!LoadHistoryCriteria(args, err, options, error) || !BuildSearchOptions(args, options, options, error))
-        return fail();
+    if (!LoadHistoryCriteria(args, err, options, error) || !BuildSearchOptions(args, options, options, error)) return fail();
     const bool printCounts = Switch(args, QStringLiteral("counts"), false);
     const bool printRows = Switch(args, QStringLiteral("rows"), false);
     TCliExport cliExport;
@@ -327,8 +311,7 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         const QString fatal = search->FatalError();
         if (printCounts) {
             PrintCounts(err, *search);
-            for (const QString& line : search->Log())
-                WriteLine(err, line);
+            for (const QString& line : search->Log()) WriteLine(err, line);
         }
         if (!fatal.isEmpty()) WriteLine(err, QStringLiteral("fyndra-cli: ") + fatal);
         exitCode = !fatal.isEmpty() ? TCliExit::Error
@@ -336,8 +319,7 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
                    : accepted > 0   ? TCliExit::Found
                                     : TCliExit::NothingFound;
         QString exportError;
-        if (fatal.isEmpty() && !interrupted &&
-            !cliExport.Write(options, search->Results(), out, exportError)) {
+        if (fatal.isEmpty() && !interrupted && !cliExport.Write(options, search->Results(), out, exportError)) {
             WriteLine(err, QStringLiteral("fyndra-cli: ") + exportError);
             exitCode = TCliExit::Error;
         }
