@@ -56,6 +56,8 @@ void TfmResult::bnCancelClick() {
 }
 
 void TfmResult::miRepeatClick() {
+    // A running export walks the list's nodes; a new run would clear them under it.
+    if (vt->IsOperationRunning(TVTOperationKind::okExport)) return;
     RunSearch();
 }
 
@@ -68,7 +70,7 @@ void TfmResult::SetPopupOnTop(bool aOn) {
 }
 
 void TfmResult::pmPopup(const QPoint& aGlobalPos) {
-    if (SearchThread) return;
+    if (SearchThread || vt->IsOperationRunning(TVTOperationKind::okExport)) return;
     switch (FView->ViewType()) {
     case TViewType::vtList:
         miViewTypeList->setChecked(true);
