@@ -2,6 +2,7 @@
 
 #include "platform/lossless_utf8.h"
 
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 #include <rapidjson/prettywriter.h>
@@ -27,7 +28,8 @@ struct TqimJSON_Writer::TState {
     TExportTextStream& Stream;
     TBuffer Buffer;
     TWriterVariant Writer;
-    QByteArray Utf8; // reused for every string
+    QByteArray Utf8;                 // reused for every string
+    QHash<QString, QByteArray> Keys; // member names as written
     QLocale Locale;
 
     TState(TExportTextStream& aStream, bool aCompressed)
@@ -59,7 +61,9 @@ struct TqimJSON_Writer::TState {
     }
 
     void Key(const QString& name) {
-        const QByteArray& bytes = ToUtf8(name);
+        auto found = Keys.constFind(name);
+        if (found == Keys.cend()) found = Keys.insert(name, ToUtf8(name));
+        const QByteArray& bytes = *found;
         With([&](auto& w) { w.Key(bytes.constData(), rapidjson::SizeType(bytes.size()), true); });
     }
 

@@ -74,8 +74,8 @@ bool NeedsDocumentText(QStringView text, bool aXml) {
     return false;
 }
 
-QString DocumentText(QStringView text, bool aXml) {
-    if (!NeedsDocumentText(text, aXml)) return text.toString();
+QString DocumentText(const QString& text, bool aXml) {
+    if (!NeedsDocumentText(text, aXml)) return text;
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {

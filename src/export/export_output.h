@@ -56,7 +56,7 @@ private:
 
 // Text that documents (XML, JSON, HTML, RTF) can carry: a byte kept from an invalid name, a lone
 // surrogate and, with aXml, every character XML 1.0 cannot hold becomes U+FFFD.
-QString DocumentText(QStringView text, bool aXml = false);
+QString DocumentText(const QString& text, bool aXml = false);
 // Whether DocumentText would change the text.
 bool NeedsDocumentText(QStringView text, bool aXml = false);
 

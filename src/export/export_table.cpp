@@ -16,7 +16,7 @@ char32_t CodePointAt(QStringView text, qsizetype& i) {
 
 } // namespace
 
-QString HtmlEscaped(QStringView aText, bool aAsciiOnly) {
+QString HtmlEscaped(const QString& aText, bool aAsciiOnly) {
     const QString text = DocumentText(aText, true);
     QString result;
     result.reserve(text.size() + 8);
@@ -45,7 +45,7 @@ QString HtmlEscaped(QStringView aText, bool aAsciiOnly) {
     return result;
 }
 
-QString RtfEscaped(QStringView aText) {
+QString RtfEscaped(const QString& aText) {
     const QString text = DocumentText(aText);
     QString result;
     result.reserve(text.size() + 8);

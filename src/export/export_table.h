@@ -58,8 +58,8 @@ private:
 };
 
 // The text an RTF document holds for these characters.
-QString RtfEscaped(QStringView aText);
+QString RtfEscaped(const QString& aText);
 // The text HTML shows for these characters; with aAsciiOnly every other character as a reference.
-QString HtmlEscaped(QStringView aText, bool aAsciiOnly = false);
+QString HtmlEscaped(const QString& aText, bool aAsciiOnly = false);
 
 } // namespace Ostwerk

@@ -80,7 +80,9 @@ TqimXML_Writer::TqimXML_Writer(TExportTextStream& aStream, bool aCompressed)
 
 void TqimXML_Writer::OpenElement(const QString& aName) {
     FHasRoot = true;
-    FWriter.writeStartElement(XmlElementName(aName, FAsciiOnly));
+    auto name = FNames.constFind(aName);
+    if (name == FNames.cend()) name = FNames.insert(aName, XmlElementName(aName, FAsciiOnly));
+    FWriter.writeStartElement(*name);
 }
 
 void TqimXML_Writer::Characters(const QString& aText) {

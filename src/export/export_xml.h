@@ -2,6 +2,7 @@
 // The XML document: the writer over Qt's stream writer and the export format built on it.
 #include "export/export_params.h"
 
+#include <QHash>
 #include <QXmlStreamWriter>
 
 namespace Ostwerk {
@@ -24,6 +25,7 @@ private:
     TExportTextStream& FStream;
     QString FBuffer;
     QXmlStreamWriter FWriter;
+    QHash<QString, QString> FNames; // element names as written, by value name
     bool FAsciiOnly;
     bool FHasRoot = false;
 };

@@ -5,6 +5,8 @@
 
 #include "support/qt_printers.h"
 
+#include <QRandomGenerator>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace Ostwerk {
@@ -41,6 +43,42 @@ TEST(ExportValues, AddOverloadsTurnValuesIntoTypedTexts) {
 }
 
 class ExportTimes : public Ostwerk::Test::LocalZone {};
+
+// The slow, plain way: Qt asks the zone rules for every time.
+QString ReferenceIsoText(TDateTime value) {
+    QDate date;
+    QTime time;
+    if (std::trunc(value) == 0 || !DecodeDateTime(value, date, time)) return {};
+    const QDateTime local(date, time);
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+TEST_F(ExportTimes, TimesAgreeWithTheZoneRulesAlsoAroundChanges) {
+    QRandomGenerator random(1213);
+    for (const char* zone :
+         {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata", "UTC"}) {
+        Use(zone);
+        for (int i = 0; i < 4000; ++i) {
+            // Days from 1850 to 2100, half of them near a spring or autumn change.
+            double day = 18264 + random.bounded(91311);
+            if (i % 2 == 0) {
+                const int year = 1950 + int(random.bounded(120));
+                day = EncodeDateTime(QDate(year, i % 4 == 0 ? 3 : 10, 15 + int(random.bounded(17))));
+            }
+            const TDateTime value = std::trunc(day) + random.bounded(MSecsPerDay) / double(MSecsPerDay);
+            const QString text = IsoDateTimeText(value, false);
+            if (text == ReferenceIsoText(value)) continue;
+            // A time in the hour that repeats when the clocks go back has two right answers, and
+            // which one the C library picks depends on its earlier calls; each names that time.
+            QDate date;
+            QTime time;
+            ASSERT_TRUE(DecodeDateTime(value, date, time));
+            const QDateTime back = QDateTime::fromString(text, Qt::ISODateWithMs).toLocalTime();
+            ASSERT_EQ(back.date(), date) << zone << " " << text.toStdString();
+            ASSERT_EQ(back.time(), time) << zone << " " << text.toStdString();
+        }
+    }
+}
 
 TEST_F(ExportTimes, LocalTimesCarryTheirOffsetToUtc) {
     Use("Europe/Berlin");

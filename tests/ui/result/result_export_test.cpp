@@ -186,6 +186,16 @@ TEST_F(ResultExport, EscapeStopsTheRowsAndTheDocumentIsStillComplete) {
     EXPECT_TRUE(Export("miExportXML", QStringLiteral("whole.xml")).contains("<File>"));
 }
 
+TEST_F(ResultExport, ARepeatAskedForDuringAnExportIsIgnored) {
+    // The export walks the list's nodes; a new run would clear them under it.
+    FOnDialog = [this] {
+        FWindow->findChild<QAction*>(QStringLiteral("miRepeat"))->trigger();
+        EXPECT_FALSE(FWindow->IsSearchRunning());
+    };
+    EXPECT_EQ(Utf16Text(Export("miExportTXT", QStringLiteral("all.txt"))).count(QStringLiteral("\r\n")), 5);
+    EXPECT_FALSE(FWindow->IsSearchRunning());
+}
+
 TEST_F(ResultExport, AFailedWriteIsReportedAndTheWindowGoesOn) {
     FAnswer = FOut.AddDir(QStringLiteral("folder.json"));
     Trigger("miExportJSON");
