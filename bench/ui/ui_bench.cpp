@@ -4,6 +4,7 @@
 #include "engine/file_type_cache.h"
 #include "settings/settings_defs.h"
 #include "ui/components/virtual_string_tree.h"
+#include "ui/result/result_export.h"
 #include "ui/result/result_form.h"
 
 #include <QAction>
@@ -13,6 +14,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,6 +83,14 @@ double PeakMemoryMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Resident memory now, to see what a step adds beyond what the window holds.
+double CurrentMemoryMiB() {
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * 4096.0 / (1024.0 * 1024.0) : 0;
 }
 
 template <typename F> qint64 Time(F&& step) {
@@ -164,6 +176,27 @@ int main(int argc, char** argv) {
     if (tree->qimFilterCount() != quint32(files.size()))
         std::fprintf(stderr, "fyndra-ui-bench: filter kept %u of %zu rows\n", tree->qimFilterCount(),
                      files.size());
+
+    // Every export kind with all columns; the save dialog answers with a file in a temporary folder.
+    // The growth of the resident memory during the export is what it holds beyond the window.
+    SetExportWithHeader(true);
+    SetExportCheckColumns(false);
+    QTemporaryDir exportDir;
+    QString exportFile;
+    ExportSaveDialog() = [&](RExportDialog& dialog, QWidget*) { dialog.Filename = exportFile; };
+    const struct {
+        const char* Name;
+        const char* Entry;
+    } exports[]{{"ExportTXT", "miExportTXT"},   {"ExportCSV", "miExportCSVsemicolon"},
+                {"ExportXML", "miExportXML"},   {"ExportJSON", "miExportJSON"},
+                {"ExportHTML", "miExportHTML"}, {"ExportRTF", "miExportRTF"}};
+    for (const auto& e : exports) {
+        exportFile = exportDir.filePath(QString::fromLatin1(e.Name));
+        const double before = CurrentMemoryMiB();
+        Print(e.Name, switchTo(e.Entry));
+        std::printf("%sGrowthMiB=%.0f %sMiB=%.0f\n", e.Name, CurrentMemoryMiB() - before, e.Name,
+                    double(QFileInfo(exportFile).size()) / (1024.0 * 1024.0));
+    }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

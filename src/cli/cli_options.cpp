@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "cli/cli_export.h"
+
 namespace Ostwerk {
 
 namespace {
@@ -59,7 +61,7 @@ bool IsKnownKey(const QString& key) {
             list << QLatin1String(k);
         return list;
     }();
-    return known.contains(key);
+    return known.contains(key) || TCliExport::IsExportKey(key);
 }
 
 // Names separated by ";" or ","; unknown names are left out.

@@ -1,5 +1,6 @@
 #include "cli/cli_search.h"
 
+#include "cli/cli_export.h"
 #include "cli/cli_history.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
@@ -127,6 +128,8 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         return fail();
     const bool printCounts = CliSwitch(args, QStringLiteral("counts"));
     const bool printRows = CliSwitch(args, QStringLiteral("rows"));
+    TCliExport cliExport;
+    if (!cliExport.Parse(args, options.IsSearchInclude(), error)) return fail();
 
     TSearchThread* running = nullptr;
     bool stopped = false;
@@ -150,7 +153,8 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         // A signal that came while this thread was writing is seen here at the latest.
         if (TStopSignals::Requested() && !stopped) stop();
         accepted += qint64(results.ResultList.size());
-        if (outputClosed) return;
+        cliExport.Keep(results.ResultList);
+        if (outputClosed || cliExport.ToStandardOutput()) return; // an export to standard output takes it
         buffer.clear();
         for (const RFile& file : results.ResultList)
             AppendRecord(buffer, file, printRows, recordEnd);
@@ -173,6 +177,11 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
                    : HadProblems(*search) ? TCliExit::Problems
                    : accepted > 0         ? TCliExit::Found
                                           : TCliExit::NothingFound;
+        QString exportError;
+        if (fatal.isEmpty() && !stopped && !cliExport.Write(options, search->Results(), out, exportError)) {
+            WriteErrorLine(err, exportError);
+            exitCode = TCliExit::Error;
+        }
         QCoreApplication::exit(0);
     };
     running = new TSearchThread(options, onSignal, nullptr, onTerminate, 200); // frees itself

@@ -188,6 +188,25 @@ std::vector<TNode> TqimVirtualStringTree::GetLastLevelNodes(bool aOnlySelected, 
     return result;
 }
 
+std::vector<TqimVirtualStringTree::RRenderRow>
+TqimVirtualStringTree::GetRenderRows(bool aOnlySelected, bool aIncludeFiltered) const {
+    std::vector<RRenderRow> result;
+    std::vector<int> depth(size_t(FModel->NodeCount()), 0);
+    std::vector<char> selected;
+    if (aOnlySelected) {
+        selected.assign(size_t(FModel->NodeCount()), 0);
+        for (TNode node : GetSelectedNodes())
+            selected[size_t(node)] = 1;
+    }
+    for (TNode node = FModel->First(); node != NoNode; node = FModel->Next(node)) {
+        const TNode parent = FModel->Parent(node);
+        if (parent != NoNode) depth[size_t(node)] = depth[size_t(parent)] + 1;
+        if (aOnlySelected ? !selected[size_t(node)] : !aIncludeFiltered && FModel->IsHidden(node)) continue;
+        result.push_back({node, depth[size_t(node)]});
+    }
+    return result;
+}
+
 void TqimVirtualStringTree::SelectNodes(TNode StartNode, TNode EndNode, bool AddOnly) {
     const QModelIndex start = FModel->IndexOf(StartNode);
     const QModelIndex end = FModel->IndexOf(EndNode);

@@ -117,6 +117,14 @@ public:
     TNode GetLastSelected() const;
     std::vector<TNode> GetSelectedNodes() const; // in tree order
     std::vector<TNode> GetLastLevelNodes(bool aOnlySelected, bool IncludeFiltered) const;
+    // The rows a rendering of the list takes, in tree order with their depth below the top level:
+    // the selected nodes when aOnlySelected, else every node not hidden by the filter (also
+    // those inside collapsed nodes); with aIncludeFiltered the filtered-out nodes too.
+    struct RRenderRow {
+        TNode Node;
+        int Depth;
+    };
+    std::vector<RRenderRow> GetRenderRows(bool aOnlySelected, bool aIncludeFiltered) const;
     void SelectNodes(TNode StartNode, TNode EndNode, bool AddOnly);
     void SelectedAndFocused(TNode Node);
     void SortTree(int Column, Qt::SortOrder Direction);

@@ -2,12 +2,14 @@
 // The window in which one search runs and its results are shown.
 #include "engine/files_list.h"
 #include "engine/search_types.h"
+#include "export/export_kinds.h"
 #include "settings/search_history.h"
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -18,6 +20,7 @@ class QPushButton;
 
 namespace Ostwerk {
 
+struct RExportSource;
 class TSearchThread;
 class TResultView;
 class TqimElideLabel;
@@ -49,6 +52,12 @@ public:
 
     // The open result windows, oldest first.
     static QList<TfmResult*> Windows();
+
+    // The exports of the popup menu (result_export.cpp): the save dialog, then the file written;
+    // errors reach the error report.
+    void ExportTree(TExportType aExportType);
+    void ExportHTML();
+    void ExportRTF();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -109,6 +118,11 @@ private:
     void OnSearchThreadTerminate(TSearchThread* Sender);
     void CompleteRun(RResults aResults, const QStringList& aProblems, const QString& aFatalError);
     void AppendFiles(std::vector<RFile> aFiles);
+
+    // The exports.
+    std::shared_ptr<const RExportSource> ExportSource(bool aWithColumns) const;
+    void WriteRows(TExportParams& aExportParams, const RExportSource& aSource);
+    void ExportRendered(TRenderType aRenderType);
 
     // Commands.
     void bnCancelClick();

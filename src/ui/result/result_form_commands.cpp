@@ -3,6 +3,7 @@
 
 #include "engine/search_thread.h"
 #include "ui/app/keyboard.h"
+#include "ui/components/virtual_string_tree.h"
 #include "ui/result/protocol_dialog.h"
 #include "ui/result/result_view.h"
 
@@ -29,6 +30,7 @@ void TfmResult::FormKeyUp(const QKeyEvent* aEvent) {
         aEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = aEvent->key();
     if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        vt->CancelOperation(TVTOperationKind::okExport); // nothing happens unless an export runs
         bnCancelClick();
         return;
     }
@@ -54,6 +56,8 @@ void TfmResult::bnCancelClick() {
 }
 
 void TfmResult::miRepeatClick() {
+    // A running export walks the list's nodes; a new run would clear them under it.
+    if (vt->IsOperationRunning(TVTOperationKind::okExport)) return;
     RunSearch();
 }
 
@@ -66,7 +70,7 @@ void TfmResult::SetPopupOnTop(bool aOn) {
 }
 
 void TfmResult::pmPopup(const QPoint& aGlobalPos) {
-    if (SearchThread) return;
+    if (SearchThread || vt->IsOperationRunning(TVTOperationKind::okExport)) return;
     switch (FView->ViewType()) {
     case TViewType::vtList:
         miViewTypeList->setChecked(true);

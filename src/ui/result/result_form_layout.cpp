@@ -276,14 +276,15 @@ void TfmResult::CreatePopupMenu() {
     connect(miCopyToClipboard, &QAction::triggered, this, [this] { miCopyToClipboardClick(); });
     pm->addSeparator();
 
-    // The exports come with their own work; until then their entries are shown disabled.
-    const auto addExport = [&](const char* name, const QString& caption, const QString& hint) {
-        AddMenuEntry(pm, name, caption, hint)->setEnabled(false);
+    // The menu opens only when no search runs, so its exports always see a finished result.
+    const auto addExport = [&](const char* name, const QString& caption, const QString& hint,
+                               const std::function<void()>& action) {
+        connect(AddMenuEntry(pm, name, caption, hint), &QAction::triggered, this, action);
     };
     addExport("miExportHTML", QStringLiteral("&HTML speichern..."),
-              QStringLiteral("speichert in eine Datei im HTML-Format"));
+              QStringLiteral("speichert in eine Datei im HTML-Format"), [this] { ExportHTML(); });
     addExport("miExportRTF", QStringLiteral("&RTF speichern..."),
-              QStringLiteral("speichert in eine Datei im RTF-Format"));
+              QStringLiteral("speichert in eine Datei im RTF-Format"), [this] { ExportRTF(); });
     pm->addSeparator();
     AddMenuEntry(pm, "miExportOptionen", QStringLiteral("Export-Optionen:"), QString())->setEnabled(false);
     const auto addOption = [&](const char* name, const QString& caption, const QString& hint, bool (*get)(),
@@ -313,17 +314,23 @@ void TfmResult::CreatePopupMenu() {
               GetExportUseFieldnames, SetExportUseFieldnames);
     pm->addSeparator();
     addExport("miExportTXT", QStringLiteral("Export &TXT (nur Dateiliste)..."),
-              QStringLiteral("exportiert die Dateiliste in eine Datei"));
+              QStringLiteral("exportiert die Dateiliste in eine Datei"),
+              [this] { ExportTree(TExportType::etTXT); });
     addExport("miExportCSVtabulator", QStringLiteral("Export &CSV (Tabulator)..."),
-              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Tabulatoren)"));
+              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Tabulatoren)"),
+              [this] { ExportTree(TExportType::etCSVtab); });
     addExport("miExportCSVcolon", QStringLiteral("Export CSV (&Komma)..."),
-              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Kommata)"));
+              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Kommata)"),
+              [this] { ExportTree(TExportType::etCSVcolon); });
     addExport("miExportCSVsemicolon", QStringLiteral("Export CSV (&Semikolon)..."),
-              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Semikola)"));
+              QStringLiteral("exportiert in eine Datei im CSV-Format (Trennung mit Semikola)"),
+              [this] { ExportTree(TExportType::etCSVsemicolon); });
     addExport("miExportXML", QStringLiteral("Export &XML..."),
-              QStringLiteral("exportiert in eine Datei im XML-Format"));
+              QStringLiteral("exportiert in eine Datei im XML-Format"),
+              [this] { ExportTree(TExportType::etXML); });
     addExport("miExportJSON", QStringLiteral("Export &JSON..."),
-              QStringLiteral("exportiert in eine Datei im JSON-Format"));
+              QStringLiteral("exportiert in eine Datei im JSON-Format"),
+              [this] { ExportTree(TExportType::etJSON); });
 }
 
 void TfmResult::FitSummaryRows() {
