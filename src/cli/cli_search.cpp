@@ -4,6 +4,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
+#include "engine/search_counters.h"
 #include "engine/search_thread.h"
 #include "platform/lossless_utf8.h"
 
@@ -17,37 +18,23 @@ namespace Ostwerk {
 
 namespace {
 
-void PrintCounts(std::FILE* err, TSearchThread& search) {
+void PrintCounts(std::FILE* err, const RResults& counts) {
     const auto line = [err](const char* name, qint64 value) {
         std::fprintf(err, "%s=%lld\n", name, (long long)value);
     };
-    line("CountDirectoriesFound", search.CountDirectoriesFound());
-    line("CountDirectoriesExclude", search.CountDirectoriesMaskExclude());
-    line("CountDirectoriesInclude", search.CountDirectoriesMaskInclude());
-    line("CountDirectoriesError", search.CountDirectoriesError());
-    line("CountFilesFound", search.CountFilesFound());
-    line("CountFilesMaskExclude", search.CountFilesMaskExclude());
-    line("CountFilesMaskInclude", search.CountFilesMaskInclude());
-    line("CountFilesAttributesExclude", search.CountFilesAttributesExclude());
-    line("CountFilesAttributesInclude", search.CountFilesAttributesInclude());
-    line("CountFilesDateExclude", search.CountFilesDateExclude());
-    line("CountFilesDateInclude", search.CountFilesDateInclude());
-    line("CountFilesSizeExclude", search.CountFilesSizeExclude());
-    line("CountFilesSizeInclude", search.CountFilesSizeInclude());
-    line("CountFilesError", search.CountFilesError());
-    line("CountFilesContentInclude", search.CountFilesContentInclude());
-    line("CountFilesContentExclude", search.CountFilesContentExclude());
-    line("CountFilesContentError", search.CountFilesContentError());
-    line("CountFilesContentFounds", search.CountFilesContentFounds());
-    line("CountDirectoriesAllowed", search.CountDirectoriesAllowed());
-    line("CountFilesAllowed", search.CountFilesAllowed());
-    line("CountFilesContentAllowed", search.CountFilesContentAllowed());
-    line("CountMilliseconds", search.CountMilliseconds());
-    std::fprintf(err, "isCanceled=%s\n", search.isCanceled() ? "true" : "false");
+    for (const RSearchCounter& counter : SearchCounters)
+        line(counter.Name, counts.*counter.Field);
+    for (const RAllowedCount& allowed : AllowedCounts)
+        line(allowed.Name, AllowedCount(counts, allowed.Stage));
+    line("CountMilliseconds", counts.CountMilliseconds);
+    std::fprintf(err, "isCanceled=%s\n", counts.isCanceled ? "true" : "false");
 }
 
-bool HadProblems(const TSearchThread& search) {
-    return search.CountDirectoriesError() + search.CountFilesError() + search.CountFilesContentError() > 0;
+bool HadProblems(const RResults& counts) {
+    qint64 errors = 0;
+    for (const RSearchCounter& counter : SearchCounters)
+        if (counter.Role == TCounterRole::Error) errors += counts.*counter.Field;
+    return errors > 0;
 }
 
 void PrintProtocol(std::FILE* err, TSearchThread& search) {
@@ -168,15 +155,16 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
     const auto onTerminate = [&](TSearchThread* search) {
         if (TStopSignals::Requested()) stopped = true;
         PrintProtocol(err, *search);
-        if (printCounts) PrintCounts(err, *search);
+        const RResults counts = search->Counts();
+        if (printCounts) PrintCounts(err, counts);
         const QString fatal = search->FatalError();
         if (!fatal.isEmpty()) WriteErrorLine(err, fatal);
         std::fflush(err);
-        exitCode = !fatal.isEmpty()       ? TCliExit::Error
-                   : stopped              ? TCliExit::Interrupted
-                   : HadProblems(*search) ? TCliExit::Problems
-                   : accepted > 0         ? TCliExit::Found
-                                          : TCliExit::NothingFound;
+        exitCode = !fatal.isEmpty()      ? TCliExit::Error
+                   : stopped             ? TCliExit::Interrupted
+                   : HadProblems(counts) ? TCliExit::Problems
+                   : accepted > 0        ? TCliExit::Found
+                                         : TCliExit::NothingFound;
         QString exportError;
         if (fatal.isEmpty() && !stopped && !cliExport.Write(options, search->Results(), out, exportError)) {
             WriteErrorLine(err, exportError);

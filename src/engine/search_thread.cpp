@@ -2,7 +2,6 @@
 
 #include "platform/file_utils.h"
 
-
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
@@ -13,7 +12,9 @@ namespace {
 
 // Listing is mostly waiting for the file system: more workers than cores pay off.
 // Measured on the bench corpus: two workers per core beat one, more than that gain nothing.
-int DefaultWorkerCount() { return std::max(4, 2 * QThread::idealThreadCount()); }
+int DefaultWorkerCount() {
+    return std::max(4, 2 * QThread::idealThreadCount());
+}
 
 // The last component of a path; empty for the root.
 QStringView LastComponent(QStringView path) {
@@ -85,21 +86,6 @@ void TSearchThread::Wake() {
     FWake.notify_all();
 }
 
-qint64 TSearchThread::CountDirectoriesAllowed() const {
-    return FCountDirectoriesFound - FCountDirectoriesMaskExclude - FCountDirectoriesMaskInclude -
-           FCountDirectoriesError;
-}
-
-qint64 TSearchThread::CountFilesAllowed() const {
-    return FCountFilesFound - FCountFilesMaskExclude - FCountFilesMaskInclude - FCountFilesAttributesExclude -
-           FCountFilesAttributesInclude - FCountFilesDateExclude - FCountFilesDateInclude - FCountFilesSizeExclude -
-           FCountFilesSizeInclude - FCountFilesError;
-}
-
-qint64 TSearchThread::CountFilesContentAllowed() const {
-    return CountFilesAllowed() - FCountFilesContentInclude - FCountFilesContentExclude - FCountFilesContentError;
-}
-
 quint32 TSearchThread::CountMilliseconds() const {
     return FisReady ? FCountMilliseconds.load() : quint32(FTimer.elapsed());
 }
@@ -113,34 +99,23 @@ std::vector<RFile> TSearchThread::ResultList() {
     return FSearchOptions.IsContentSearch() ? FFilesContent.ToArrayAndClear() : FFiles.ToArrayAndClear();
 }
 
-RResults TSearchThread::Results() {
+RResults TSearchThread::Counts() const {
     RResults r;
-    r.CountDirectoriesFound = FCountDirectoriesFound;
-    r.CountDirectoriesExclude = FCountDirectoriesMaskExclude;
-    r.CountDirectoriesInclude = FCountDirectoriesMaskInclude;
-    r.CountDirectoriesError = FCountDirectoriesError;
-    r.CountFilesFound = FCountFilesFound;
-    r.CountFilesMaskExclude = FCountFilesMaskExclude;
-    r.CountFilesMaskInclude = FCountFilesMaskInclude;
-    r.CountFilesAttributesExclude = FCountFilesAttributesExclude;
-    r.CountFilesAttributesInclude = FCountFilesAttributesInclude;
-    r.CountFilesDateExclude = FCountFilesDateExclude;
-    r.CountFilesDateInclude = FCountFilesDateInclude;
-    r.CountFilesSizeExclude = FCountFilesSizeExclude;
-    r.CountFilesSizeInclude = FCountFilesSizeInclude;
-    r.CountFilesError = FCountFilesError;
-    r.CountFilesContentInclude = FCountFilesContentInclude;
-    r.CountFilesContentExclude = FCountFilesContentExclude;
-    r.CountFilesContentError = FCountFilesContentError;
-    r.CountFilesContentFounds = FCountFilesContentFounds;
-    r.ResultList = ResultList();
+    for (std::size_t i = 0; i < SearchCounterCount; ++i)
+        r.*SearchCounters[i].Field = FCounters[i].load(std::memory_order_relaxed);
     r.CountMaxTasks = FMaxTasksCount;
     r.CountTasks = FCountTasks;
     if (!FisReady && FSignalEvent && FSignalRate != 0) ++r.CountTasks; // the signal task
-    r.CountLog = LogCount();
+    r.CountLog = FLog.GetCount();
     r.CountMilliseconds = CountMilliseconds();
     r.isReady = FisReady;
     r.isCanceled = FisCancel;
+    return r;
+}
+
+RResults TSearchThread::Results() {
+    RResults r = Counts();
+    r.ResultList = ResultList();
     return r;
 }
 
@@ -174,7 +149,8 @@ void TSearchThread::Execute() {
         FPathExclude = TMaskList(FSearchOptions.PathExcludeMask);
         FPathInclude = TMaskList(FSearchOptions.PathIncludeMask);
         FFileFilter = std::make_unique<TFileFilter>(FSearchOptions);
-        if (FSearchOptions.IsContentSearch()) FContentSearch = std::make_unique<TContentSearch>(FSearchOptions);
+        if (FSearchOptions.IsContentSearch())
+            FContentSearch = std::make_unique<TContentSearch>(FSearchOptions);
         // A content search whose filters look at names only reads each file's data when it opens
         // the file anyway.
         const RSearchOptions& o = FSearchOptions;
@@ -185,10 +161,12 @@ void TSearchThread::Execute() {
         const QStringList startDirectories = PrepareStartDirectories();
         if (FContentSearch) {
             QStringList realFolders;
-            for (const QString& path : startDirectories) realFolders << RealPathOf(path);
+            for (const QString& path : startDirectories)
+                realFolders << RealPathOf(path);
             FContentSearch->SetStartFolders(realFolders);
         }
-        for (const QString& path : startDirectories) AddStartDirectory(path);
+        for (const QString& path : startDirectories)
+            AddStartDirectory(path);
 
         // Sleeps until a queue or the task count changes; starts tasks only for queued work.
         while (!Terminated()) {
@@ -237,7 +215,8 @@ QStringList TSearchThread::PrepareStartDirectories() const {
         for (qsizetype b = entries.size() - 1; b >= 0; --b) {
             if (b == a || deleted[size_t(b)]) continue;
             const bool same = ExcludeTrailingDelimiters(entries[b]) == ExcludeTrailingDelimiters(entries[a]);
-            if (same || (FSearchOptions.WithSubDirs && IsPathInPath(entries[b], entries[a]))) deleted[size_t(b)] = true;
+            if (same || (FSearchOptions.WithSubDirs && IsPathInPath(entries[b], entries[a])))
+                deleted[size_t(b)] = true;
         }
     }
     QStringList result;
@@ -261,9 +240,9 @@ bool TSearchThread::IsPathIncluded(QStringView path) const {
 }
 
 bool TSearchThread::CountDirectory(const QString& path) {
-    ++FCountDirectoriesFound;
+    ++Counter<&RResults::CountDirectoriesFound>();
     if (!IsPathExcluded(path)) return true;
-    ++FCountDirectoriesMaskExclude;
+    ++Counter<&RResults::CountDirectoriesExclude>();
     return false;
 }
 
@@ -297,7 +276,7 @@ void TSearchThread::AddDirectoryLink(const QString& path, const RFileIdentity& t
     // A link back to a directory on its own way down would make the walk endless.
     for (const RAncestor* ancestor = parent.get(); ancestor; ancestor = ancestor->Parent.get())
         if (ancestor->Identity == target) {
-            ++FCountDirectoriesError;
+            ++Counter<&RResults::CountDirectoriesError>();
             AddLog(QStringLiteral("Verzeichnis: \"") + path +
                    QStringLiteral("\" - Zyklische Verknüpfung übersprungen"));
             return;
@@ -365,7 +344,7 @@ bool TSearchThread::ClaimDirectory(const RFileIdentity& identity) {
 }
 
 void TSearchThread::SkipDirectory(const QString& path, const QString& reason) {
-    ++FCountDirectoriesMaskExclude;
+    ++Counter<&RResults::CountDirectoriesExclude>();
     AddLog(QStringLiteral("Verzeichnis: \"") + path + QStringLiteral("\" - ") + reason);
 }
 
@@ -389,8 +368,8 @@ void TSearchThread::RunTask(std::function<void()> procedure, bool outsideWorkerL
 
 void TSearchThread::HandleDirectory() {
     // While files wait for their content to be read, the listing leaves half of the workers to them.
-    const qint64 limit =
-        FContentSearch && !FFiles.IsEmpty() ? std::max<qint64>(1, FMaxTasksCount / 2) : qint64(FMaxTasksCount);
+    const qint64 limit = FContentSearch && !FFiles.IsEmpty() ? std::max<qint64>(1, FMaxTasksCount / 2)
+                                                             : qint64(FMaxTasksCount);
     qint64 queued = FDirectories.GetCount();
     while (queued-- > 0 && FCountDirectoryTasks < limit && FCountTasks < FMaxTasksCount) {
         ++FCountTasks;
@@ -434,7 +413,8 @@ void TSearchThread::ContentTask() {
             FFilesReady.wait(ready, std::memory_order_acquire);
             continue;
         }
-        const RContentOutcome outcome = FContentSearch->Search(file, FTerminated, FCountFilesContentFounds, &FExaminedFiles);
+        const RContentOutcome outcome = FContentSearch->Search(
+            file, FTerminated, Counter<&RResults::CountFilesContentFounds>(), &FExaminedFiles);
         CountContentOutcome(file, outcome);
     }
 }
@@ -444,40 +424,63 @@ void TSearchThread::CountContentOutcome(RFile& file, const RContentOutcome& outc
     case TContentResult::Accepted:
         // A file whose writing back failed is a result and a content error at once.
         if (outcome.WriteFailed) {
-            ++FCountFilesContentError;
+            ++Counter<&RResults::CountFilesContentError>();
             AddLog(ContentErrorLine(file.PathFileName(), outcome.ErrorMessage, outcome.ErrorKind));
         }
         file.ReadFileInfo();
         FFilesContent.Enqueue(std::move(file));
         break;
-    case TContentResult::MissingInclude: ++FCountFilesContentInclude; break;
-    case TContentResult::ContainsExclude: ++FCountFilesContentExclude; break;
-    case TContentResult::Canceled: break;
+    case TContentResult::MissingInclude:
+        ++Counter<&RResults::CountFilesContentInclude>();
+        break;
+    case TContentResult::ContainsExclude:
+        ++Counter<&RResults::CountFilesContentExclude>();
+        break;
+    case TContentResult::Canceled:
+        break;
     case TContentResult::Failed:
-        ++FCountFilesContentError;
+        ++Counter<&RResults::CountFilesContentError>();
         AddLog(ContentErrorLine(file.PathFileName(), outcome.ErrorMessage, outcome.ErrorKind));
         break;
     case TContentResult::AlreadyExamined:
         // Reached again through another link: rewriting it twice would replace twice.
-        ++FCountFilesContentError;
-        AddLog(ContentErrorLine(file.PathFileName(),
-                                QStringLiteral("Die Datei wurde in dieser Suche schon über einen anderen Pfad bearbeitet"),
-                                QStringLiteral("Übersprungen")));
+        ++Counter<&RResults::CountFilesContentError>();
+        AddLog(ContentErrorLine(
+            file.PathFileName(),
+            QStringLiteral("Die Datei wurde in dieser Suche schon über einen anderen Pfad bearbeitet"),
+            QStringLiteral("Übersprungen")));
         break;
     }
 }
 
 bool TSearchThread::IsFileAllowed(const RFile& file) {
     switch (FFileFilter->Test(file)) {
-    case TFileRejection::None: return true;
-    case TFileRejection::MaskExclude: ++FCountFilesMaskExclude; break;
-    case TFileRejection::MaskInclude: ++FCountFilesMaskInclude; break;
-    case TFileRejection::AttributesExclude: ++FCountFilesAttributesExclude; break;
-    case TFileRejection::AttributesInclude: ++FCountFilesAttributesInclude; break;
-    case TFileRejection::DateExclude: ++FCountFilesDateExclude; break;
-    case TFileRejection::DateInclude: ++FCountFilesDateInclude; break;
-    case TFileRejection::SizeExclude: ++FCountFilesSizeExclude; break;
-    case TFileRejection::SizeInclude: ++FCountFilesSizeInclude; break;
+    case TFileRejection::None:
+        return true;
+    case TFileRejection::MaskExclude:
+        ++Counter<&RResults::CountFilesMaskExclude>();
+        break;
+    case TFileRejection::MaskInclude:
+        ++Counter<&RResults::CountFilesMaskInclude>();
+        break;
+    case TFileRejection::AttributesExclude:
+        ++Counter<&RResults::CountFilesAttributesExclude>();
+        break;
+    case TFileRejection::AttributesInclude:
+        ++Counter<&RResults::CountFilesAttributesInclude>();
+        break;
+    case TFileRejection::DateExclude:
+        ++Counter<&RResults::CountFilesDateExclude>();
+        break;
+    case TFileRejection::DateInclude:
+        ++Counter<&RResults::CountFilesDateInclude>();
+        break;
+    case TFileRejection::SizeExclude:
+        ++Counter<&RResults::CountFilesSizeExclude>();
+        break;
+    case TFileRejection::SizeInclude:
+        ++Counter<&RResults::CountFilesSizeInclude>();
+        break;
     }
     return false;
 }
@@ -504,13 +507,15 @@ void TSearchThread::DirectoryTask() {
     ++FCountDirectoryTasksRunning;
     const TTaskEnd taskEnd{this};
     RDirectoryItem item;
-    while (!Terminated() && FDirectories.Dequeue(item)) ScanDirectory(item);
+    while (!Terminated() && FDirectories.Dequeue(item))
+        ScanDirectory(item);
 }
 
 void TSearchThread::AddDirectoryError(const QString& path, int errorCode) {
-    ++FCountDirectoriesError;
-    AddLog(QStringLiteral("Verzeichnis: \"") + path + QStringLiteral("\" - ") + SystemErrorMessage(errorCode) +
-           QStringLiteral(" (") + QString::number(errorCode) + QLatin1Char(')'));
+    ++Counter<&RResults::CountDirectoriesError>();
+    AddLog(QStringLiteral("Verzeichnis: \"") + path + QStringLiteral("\" - ") +
+           SystemErrorMessage(errorCode) + QStringLiteral(" (") + QString::number(errorCode) +
+           QLatin1Char(')'));
 }
 
 void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
@@ -538,7 +543,7 @@ void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
 
     // The listing opened, so dir exists as a directory (links followed).
     const bool filesExamined = IsPathIncluded(dir);
-    if (!filesExamined) ++FCountDirectoriesMaskInclude;
+    if (!filesExamined) ++Counter<&RResults::CountDirectoriesInclude>();
 
     std::shared_ptr<const RAncestor> self;
     QString linkTarget;
@@ -557,10 +562,10 @@ void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
                 AddDirectory(fullName, self, false);
         } else if (filesExamined) {
             if (entry.ErrorCode != 0) {
-                ++FCountFilesError;
+                ++Counter<&RResults::CountFilesError>();
                 AddLog(QStringLiteral("Datei: \"") + JoinPath(dir, entry.Name) + QStringLiteral("\" - ") +
-                       SystemErrorMessage(entry.ErrorCode) + QStringLiteral(" (") + QString::number(entry.ErrorCode) +
-                       QLatin1Char(')'));
+                       SystemErrorMessage(entry.ErrorCode) + QStringLiteral(" (") +
+                       QString::number(entry.ErrorCode) + QLatin1Char(')'));
             }
             if (!linkTargetRead) {
                 ReadReparseTarget(dir, true, linkTarget); // once per directory, not per file
@@ -576,7 +581,7 @@ void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
 }
 
 void TSearchThread::HandleFile(RFile& file, const QString& dirLinkTarget, std::vector<RFile>& accepted) {
-    ++FCountFilesFound;
+    ++Counter<&RResults::CountFilesFound>();
     if (!IsFileAllowed(file)) return;
     file.SymLink = dirLinkTarget;
     if (!FContentSearch) file.ReadFileInfo(); // content results get it once accepted

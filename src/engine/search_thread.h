@@ -6,6 +6,7 @@
 #include "engine/content_search.h"
 #include "engine/file_filter.h"
 #include "engine/mask.h"
+#include "engine/search_counters.h"
 #include "engine/search_types.h"
 #include "engine/thread_containers.h"
 #include "platform/file_system.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QThread>
 #include <QThreadPool>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -44,28 +46,28 @@ public:
 
     const RSearchOptions& SearchOptions() const { return FSearchOptions; }
 
-    qint64 CountDirectoriesFound() const { return FCountDirectoriesFound; }
-    qint64 CountDirectoriesMaskExclude() const { return FCountDirectoriesMaskExclude; }
-    qint64 CountDirectoriesMaskInclude() const { return FCountDirectoriesMaskInclude; }
-    qint64 CountDirectoriesError() const { return FCountDirectoriesError; }
-    qint64 CountFilesFound() const { return FCountFilesFound; }
-    qint64 CountFilesMaskExclude() const { return FCountFilesMaskExclude; }
-    qint64 CountFilesMaskInclude() const { return FCountFilesMaskInclude; }
-    qint64 CountFilesAttributesExclude() const { return FCountFilesAttributesExclude; }
-    qint64 CountFilesAttributesInclude() const { return FCountFilesAttributesInclude; }
-    qint64 CountFilesDateExclude() const { return FCountFilesDateExclude; }
-    qint64 CountFilesDateInclude() const { return FCountFilesDateInclude; }
-    qint64 CountFilesSizeExclude() const { return FCountFilesSizeExclude; }
-    qint64 CountFilesSizeInclude() const { return FCountFilesSizeInclude; }
-    qint64 CountFilesError() const { return FCountFilesError; }
-    qint64 CountFilesContentInclude() const { return FCountFilesContentInclude; }
-    qint64 CountFilesContentExclude() const { return FCountFilesContentExclude; }
-    qint64 CountFilesContentError() const { return FCountFilesContentError; }
-    qint64 CountFilesContentFounds() const { return FCountFilesContentFounds; }
+    qint64 CountDirectoriesFound() const { return Count<&RResults::CountDirectoriesFound>(); }
+    qint64 CountDirectoriesMaskExclude() const { return Count<&RResults::CountDirectoriesExclude>(); }
+    qint64 CountDirectoriesMaskInclude() const { return Count<&RResults::CountDirectoriesInclude>(); }
+    qint64 CountDirectoriesError() const { return Count<&RResults::CountDirectoriesError>(); }
+    qint64 CountFilesFound() const { return Count<&RResults::CountFilesFound>(); }
+    qint64 CountFilesMaskExclude() const { return Count<&RResults::CountFilesMaskExclude>(); }
+    qint64 CountFilesMaskInclude() const { return Count<&RResults::CountFilesMaskInclude>(); }
+    qint64 CountFilesAttributesExclude() const { return Count<&RResults::CountFilesAttributesExclude>(); }
+    qint64 CountFilesAttributesInclude() const { return Count<&RResults::CountFilesAttributesInclude>(); }
+    qint64 CountFilesDateExclude() const { return Count<&RResults::CountFilesDateExclude>(); }
+    qint64 CountFilesDateInclude() const { return Count<&RResults::CountFilesDateInclude>(); }
+    qint64 CountFilesSizeExclude() const { return Count<&RResults::CountFilesSizeExclude>(); }
+    qint64 CountFilesSizeInclude() const { return Count<&RResults::CountFilesSizeInclude>(); }
+    qint64 CountFilesError() const { return Count<&RResults::CountFilesError>(); }
+    qint64 CountFilesContentInclude() const { return Count<&RResults::CountFilesContentInclude>(); }
+    qint64 CountFilesContentExclude() const { return Count<&RResults::CountFilesContentExclude>(); }
+    qint64 CountFilesContentError() const { return Count<&RResults::CountFilesContentError>(); }
+    qint64 CountFilesContentFounds() const { return Count<&RResults::CountFilesContentFounds>(); }
     qint64 CountTasks() const { return FCountTasks; }
-    qint64 CountDirectoriesAllowed() const;
-    qint64 CountFilesAllowed() const;
-    qint64 CountFilesContentAllowed() const;
+    qint64 CountDirectoriesAllowed() const { return Counts().CountDirectoriesAllowed(); }
+    qint64 CountFilesAllowed() const { return Counts().CountFilesAllowed(); }
+    qint64 CountFilesContentAllowed() const { return Counts().CountFilesContentAllowed(); }
     quint16 SignalRate() const { return FSignalRate; }
     quint16 CountMaxTasks() const { return FMaxTasksCount; }
     quint32 CountMilliseconds() const;
@@ -78,6 +80,8 @@ public:
     QStringList Log();
     // The accepted files not fetched yet; reading empties the queue.
     std::vector<RFile> ResultList();
+    // A snapshot without the result list; reading it takes nothing away.
+    RResults Counts() const;
     // A full snapshot; it fetches the result list, so each accepted file is delivered once.
     RResults Results();
     // The message of the error that ended the thread body; empty when none did.
@@ -87,6 +91,13 @@ protected:
     void run() override;
 
 private:
+    template <qint64 RResults::*Field> std::atomic<qint64>& Counter() {
+        return FCounters[SearchCounterIndex(Field)];
+    }
+    template <qint64 RResults::*Field> qint64 Count() const {
+        return FCounters[SearchCounterIndex(Field)].load(std::memory_order_relaxed);
+    }
+
     // Identity of a listed directory and its ancestors, to recognise links back up the tree.
     struct RAncestor {
         RFileIdentity Identity;
@@ -95,7 +106,7 @@ private:
     struct RDirectoryItem {
         QString Path;
         std::shared_ptr<const RAncestor> Parent; // null for a start directory
-        bool MayBeLink = true; // false when the listing that met it knew it is no link
+        bool MayBeLink = true;                   // false when the listing that met it knew it is no link
     };
     // A link to a folder outside the start directories, listed in the next round of the walk.
     struct RLinkCandidate {
@@ -155,7 +166,7 @@ private:
     TqimThreadQueue<RDirectoryItem> FDirectories;
     TqimThreadQueue<RFile> FFiles;
     TqimThreadQueue<RFile> FFilesContent;
-    TqimThreadList<QString> FLog;
+    mutable TqimThreadList<QString> FLog; // its count is part of a const snapshot
     TMaskList FPathExclude;
     TMaskList FPathInclude;
     std::unique_ptr<TFileFilter> FFileFilter;
@@ -169,18 +180,13 @@ private:
     std::unordered_set<RFileIdentity, RIdentityHash> FListedDirectories; // under FWalkLock
     std::vector<RLinkCandidate> FLinkCandidates;                         // under FWalkLock
     QHash<QString, QString> FListedLinkTargets; // target -> the link path it is listed under; main loop only
-    bool FStatFiles = true; // false: files are listed by name and described when opened
+    bool FStatFiles = true;                     // false: files are listed by name and described when opened
 
-    std::atomic<qint64> FCountDirectoriesFound{0}, FCountDirectoriesMaskExclude{0}, FCountDirectoriesMaskInclude{0},
-        FCountDirectoriesError{0}, FCountFilesFound{0}, FCountFilesMaskExclude{0}, FCountFilesMaskInclude{0},
-        FCountFilesAttributesExclude{0}, FCountFilesAttributesInclude{0}, FCountFilesDateExclude{0},
-        FCountFilesDateInclude{0}, FCountFilesSizeExclude{0}, FCountFilesSizeInclude{0}, FCountFilesError{0},
-        FCountFilesContentInclude{0}, FCountFilesContentExclude{0}, FCountFilesContentError{0},
-        FCountFilesContentFounds{0};
+    std::array<std::atomic<qint64>, SearchCounterCount> FCounters{}; // in the order of SearchCounters
     // Worker tasks started and not yet ended; counted when started, so queued work is never lost.
     std::atomic<qint64> FCountTasks{0};
-    std::atomic<qint64> FCountContentTasks{0};   // the content tasks among them
-    std::atomic<qint64> FCountDirectoryTasks{0}; // the directory tasks among them
+    std::atomic<qint64> FCountContentTasks{0};          // the content tasks among them
+    std::atomic<qint64> FCountDirectoryTasks{0};        // the directory tasks among them
     std::atomic<qint64> FCountDirectoryTasksRunning{0}; // and those of them a worker runs already
     // Every task of the pool not yet ended, the signal task included: the final wait.
     std::atomic<int> FPendingTasks{0};

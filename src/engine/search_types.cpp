@@ -1,6 +1,7 @@
 #include "engine/search_types.h"
 
 #include "engine/file_type_cache.h"
+#include "engine/search_counters.h"
 #include "engine/upper_case.h"
 #include "platform/file_system.h"
 #include "platform/file_utils.h"
@@ -110,6 +111,18 @@ void RFile::ReadFileInfo() {
     }
     ImageIndex = info.ImageIndex;
     TypeName = info.TypeName;
+}
+
+qint64 RResults::CountDirectoriesAllowed() const {
+    return AllowedCount(*this, TCounterStage::Directories);
+}
+
+qint64 RResults::CountFilesAllowed() const {
+    return AllowedCount(*this, TCounterStage::Files);
+}
+
+qint64 RResults::CountFilesContentAllowed() const {
+    return AllowedCount(*this, TCounterStage::Content);
 }
 
 } // namespace Ostwerk

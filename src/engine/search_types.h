@@ -120,19 +120,9 @@ struct RResults {
     bool isReady = false;
     bool isCanceled = false;
 
-    qint64 CountDirectoriesAllowed() const {
-        return CountDirectoriesFound - CountDirectoriesExclude - CountDirectoriesInclude -
-               CountDirectoriesError;
-    }
-    qint64 CountFilesAllowed() const {
-        return CountFilesFound - CountFilesMaskExclude - CountFilesMaskInclude - CountFilesAttributesExclude -
-               CountFilesAttributesInclude - CountFilesDateExclude - CountFilesDateInclude -
-               CountFilesSizeExclude - CountFilesSizeInclude - CountFilesError;
-    }
-    qint64 CountFilesContentAllowed() const {
-        return CountFilesAllowed() - CountFilesContentInclude - CountFilesContentExclude -
-               CountFilesContentError;
-    }
+    qint64 CountDirectoriesAllowed() const;
+    qint64 CountFilesAllowed() const;
+    qint64 CountFilesContentAllowed() const;
 };
 
 enum TFileSortFields {

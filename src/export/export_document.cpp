@@ -1,5 +1,6 @@
 #include "export/export_document.h"
 
+#include "engine/search_counters.h"
 #include "platform/file_utils.h"
 
 #include <cmath>
@@ -129,30 +130,20 @@ void FillResultsList(TExportValueList& aValueList, const TExportParams& aExportP
     l.Tag = QStringLiteral("Results");
     // Exclusions, inclusions and errors negated: the found count plus them gives the allowed count.
     const auto count = [&](const char* name, qint64 value) { l.Add(QString::fromLatin1(name), value); };
-    const RResults& r = aResults;
-    count("CountDirectoriesFound", r.CountDirectoriesFound);
-    count("CountDirectoriesExclude", -r.CountDirectoriesExclude);
-    count("CountDirectoriesInclude", -r.CountDirectoriesInclude);
-    count("CountDirectoriesError", -r.CountDirectoriesError);
-    count("CountDirectoriesAllowed", r.CountDirectoriesAllowed());
-    count("CountFilesFound", r.CountFilesFound);
-    count("CountFilesExclude", -r.CountFilesMaskExclude);
-    count("CountFilesInclude", -r.CountFilesMaskInclude);
-    count("CountFilesAttributesExclude", -r.CountFilesAttributesExclude);
-    count("CountFilesAttributesInclude", -r.CountFilesAttributesInclude);
-    count("CountFilesDateExclude", -r.CountFilesDateExclude);
-    count("CountFilesDateInclude", -r.CountFilesDateInclude);
-    count("CountFilesSizeExclude", -r.CountFilesSizeExclude);
-    count("CountFilesSizeInclude", -r.CountFilesSizeInclude);
-    count("CountFilesError", -r.CountFilesError);
-    count("CountFilesAllowed", r.CountFilesAllowed());
-    if (aIsSearchInclude) {
-        count("CountContentExclude", -r.CountFilesContentExclude);
-        count("CountContentInclude", -r.CountFilesContentInclude);
-        count("CountContentError", -r.CountFilesContentError);
-        count("CountContentAllowed", r.CountFilesContentAllowed());
-        count("CountContentFounds", r.CountFilesContentFounds);
+    for (const RAllowedCount& allowed : AllowedCounts) {
+        if (allowed.Stage == TCounterStage::Content && !aIsSearchInclude) continue;
+        const auto ofStage = [&](bool occurrences) {
+            for (const RSearchCounter& counter : SearchCountersForExport)
+                if (counter.Stage == allowed.Stage &&
+                    (counter.Role == TCounterRole::Occurrences) == occurrences)
+                    count(counter.ExportName,
+                          counter.IsSubtracted() ? -(aResults.*counter.Field) : aResults.*counter.Field);
+        };
+        ofStage(false);
+        count(allowed.ExportName, AllowedCount(aResults, allowed.Stage));
+        ofStage(true);
     }
+    const RResults& r = aResults;
     count("Milliseconds", qint64(r.CountMilliseconds));
     l.Add(QStringLiteral("Canceled"), r.isCanceled);
     l.Add(QStringLiteral("Ready"), r.isReady);
