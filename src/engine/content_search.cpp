@@ -1,11 +1,9 @@
 #include "engine/content_search.h"
 
-#include "base/errors.h"
+#include "engine/content_replacement.h"
 #include "engine/text_codec.h"
-#include "engine/upper_case.h"
 #include "platform/file_reader.h"
 #include "platform/lossless_utf8.h"
-#include "platform/safe_file_writer.h"
 
 #include <QSysInfo>
 #include <QtEndian>
@@ -13,7 +11,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace Ostwerk {
@@ -30,15 +27,13 @@ constexpr size_t KeptBufferSize = 2 * size_t(BlockSize);
 const QString OpenErrorKind = QStringLiteral("EFOpenError");
 const QString ReadErrorKind = QStringLiteral("EReadError");
 
-template <typename Char>
-bool IsBreak(Char c) {
+template <typename Char> bool IsBreak(Char c) {
     return c == Char('\n') || c == Char('\r');
 }
 
 // Line breaks in d[0, n): every LF, every CR that is not followed by LF. Branch-free, so the
 // compiler can run it on whole vectors.
-template <typename Char>
-qsizetype CountBreaks(const Char* d, qsizetype n) {
+template <typename Char> qsizetype CountBreaks(const Char* d, qsizetype n) {
     if (n <= 0) return 0;
     qsizetype count = 0;
     // Narrow counters in chunks let the vectors hold more lanes.
@@ -52,66 +47,6 @@ qsizetype CountBreaks(const Char* d, qsizetype n) {
     }
     return count + IsBreak(d[n - 1]);
 }
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-
-// Finds the needle by its rarest byte, which memchr finds at memory speed, then compares the rest.
-const char* FindBytes(const char* haystack, qsizetype n, const QByteArray& needle, qsizetype rareIndex) {
-    const qsizetype length = needle.size();
-    const char rare = needle[rareIndex];
-    const char* end = haystack + n;
-    for (const char* p = haystack + rareIndex; p < end;) {
-        p = static_cast<const char*>(std::memchr(p, rare, size_t(end - p)));
-        if (!p) return nullptr;
-        const char* start = p - rareIndex;
-        if (start + length <= end && std::memcmp(start, needle.constData(), size_t(length)) == 0) return start;
-        ++p;
-    }
-    return nullptr;
-}
-
-// The same for a needle in ASCII upper case, in text of any case: both cases of the rarest byte
-// are followed at once.
-const char* FindBytesFolded(const char* haystack, qsizetype n, const QByteArray& needle, qsizetype rareIndex) {
-    const qsizetype length = needle.size();
-    const char up = needle[rareIndex];
-    const char low = (up >= 'A' && up <= 'Z') ? char(up + 32) : up;
-    const char* end = haystack + n;
-    const auto next = [end](const char* from, char c) -> const char* {
-        return from < end ? static_cast<const char*>(std::memchr(from, c, size_t(end - from))) : nullptr;
-    };
-    const char* pu = next(haystack + rareIndex, up);
-    const char* pl = low == up ? nullptr : next(haystack + rareIndex, low);
-    while (pu || pl) {
-        const bool takeUp = !pl || (pu && pu < pl);
-        const char* p = takeUp ? pu : pl;
-        const char* start = p - rareIndex;
-        if (start + length <= end) {
-            qsizetype k = 0;
-            while (k < length && AsciiUpper(start[k]) == needle[k]) ++k;
-            if (k == length) return start;
-        }
-        if (takeUp) pu = next(pu + 1, up);
-        else pl = next(pl + 1, low);
-    }
-    return nullptr;
-}
-
-// The needle byte least likely in text, by a rough ranking of bytes in texts and source code.
-qsizetype RarestByte(const QByteArray& needle) {
-    static const QByteArray common(" eEtTaAoOiInNsSrRhHlLdDcCuUmMfFpPgGwWyYbB,.\t\n\r=()-_/;:\"'0123456789");
-    qsizetype best = 0, bestRank = -1;
-    for (qsizetype i = 0; i < needle.size(); ++i) {
-        const qsizetype found = common.indexOf(needle[i]);
-        const qsizetype rank = found < 0 ? common.size() : found; // not in the list: rarer than all
-        if (rank > bestRank) {
-            best = i;
-            bestRank = rank;
-        }
-    }
-    return best;
-}
-
 
 // Appends the line in double quotes, inner double quotes doubled.
 void AppendQuoted(QString& out, QStringView line) {
@@ -146,7 +81,7 @@ public:
     TFileScan(const TContentSearch& search, RFile& file, const std::atomic<bool>& terminated,
               std::atomic<qint64>& founds)
         : S(search), O(search.Options()), F(file), Terminated(terminated), Founds(founds),
-          Reader(file.PathFileName()), Buffer(ReadBuffer) {}
+          Reader(file.PathFileName()), Buffer(ReadBuffer), Replacement(search, Reader, file.PathFileName()) {}
     ~TFileScan() {
         if (Buffer.size() > KeptBufferSize) std::vector<char>().swap(Buffer);
     }
@@ -154,11 +89,12 @@ public:
     RContentOutcome Run(TExaminedFiles* examined);
 
 private:
+    RContentOutcome Scan(TExaminedFiles* examined);
     enum class TLineResult { NoMatch, Found, Excluded };
 
     bool Fill();
     qsizetype CompleteEnd() const;
-    bool ByteFilterUsable(const TContentSearch::RNeedle& needle, qsizetype begin, qsizetype end) const;
+    bool ByteFilterUsable(const RNeedle& needle, qsizetype begin, qsizetype end) const;
     bool ScanBytes(qsizetype end);
     bool ScanUnits(qsizetype end);
     template <typename Char, typename TFind, typename TLine, typename TBufferPos>
@@ -166,11 +102,7 @@ private:
     bool HandleLine(TLineView line, qsizetype lineOffset, qsizetype lineEndOffset);
     TLineResult ExamineLine(TLineView& line, QString& changed);
     QStringView Text(TLineView& line) const;
-    int CountInBytes(const TContentSearch::RNeedle& needle, const TLineView& line, bool firstOnly) const;
-    void OpenWriter(qsizetype lineOffset);
-    void EmitRawUpTo(qint64 fileOffset);
-    void EmitText(QStringView text);
-    void WriteFailed(const QString& message, const QString& kind);
+    int CountInBytes(const RNeedle& needle, const TLineView& line, bool firstOnly) const;
     RContentOutcome Failure(const QString& message, const QString& kind);
 
     const TContentSearch& S;
@@ -193,9 +125,7 @@ private:
     bool Excluded = false;
 
     TExaminedFiles* Examined = nullptr;
-    std::optional<TSafeFileWriter> Writer;
-    bool WriterFailed = false;
-    qint64 WrittenUpTo = 0;
+    TReplacementWriter Replacement;
     RContentOutcome Outcome;
 };
 
@@ -243,20 +173,18 @@ qsizetype TFileScan::CompleteEnd() const {
     return Pos;
 }
 
-bool TFileScan::ByteFilterUsable(const TContentSearch::RNeedle& needle, qsizetype begin, qsizetype end) const {
-    using F = TContentSearch::TByteFilter;
+bool TFileScan::ByteFilterUsable(const RNeedle& needle, qsizetype begin, qsizetype end) const {
     if (!needle.Active()) return true;
-    if (needle.Filter == F::None) return false;
-    if (needle.Filter == F::AsciiFold && needle.MayFoldFromNonAscii) {
+    if (needle.Filter == TByteFilter::None) return false;
+    if (needle.Filter == TByteFilter::AsciiFold && needle.MayFoldFromNonAscii) {
         // Dotless i and long s are the only non-ASCII letters whose upper case is ASCII.
         const char* d = Buffer.data() + begin;
-        if (::memmem(d, size_t(end - begin), "\xC4\xB1", 2) || ::memmem(d, size_t(end - begin), "\xC5\xBF", 2))
+        if (::memmem(d, size_t(end - begin), "\xC4\xB1", 2) ||
+            ::memmem(d, size_t(end - begin), "\xC5\xBF", 2))
             return false;
     }
     return true;
 }
-
-
 
 // Looks for the places where the include or exclude text may start; only their lines are
 // decoded and examined, and line breaks are counted only up to them.
@@ -272,9 +200,11 @@ bool TFileScan::ScanCandidates(const Char* d, qsizetype n, TFind find, TLine lin
         const qsizetype candidate = std::min(nextInc, nextExc);
         if (candidate >= n) break;
         qsizetype lineStart = candidate;
-        while (lineStart > pos && !IsBreak(d[lineStart - 1])) --lineStart;
+        while (lineStart > pos && !IsBreak(d[lineStart - 1]))
+            --lineStart;
         qsizetype lineEnd = candidate;
-        while (lineEnd < n && !IsBreak(d[lineEnd])) ++lineEnd;
+        while (lineEnd < n && !IsBreak(d[lineEnd]))
+            ++lineEnd;
         LineNumber += int(CountBreaks(d + pos, lineStart - pos)) + 1;
         // bufferPos must be asked in ascending order, so not among the arguments of one call.
         const qsizetype lineOffset = bufferPos(lineStart);
@@ -290,15 +220,12 @@ bool TFileScan::ScanCandidates(const Char* d, qsizetype n, TFind find, TLine lin
 }
 
 bool TFileScan::ScanBytes(qsizetype end) {
-    using F = TContentSearch::TByteFilter;
     const qsizetype start = Pos;
     const char* d = Buffer.data() + start;
     const qsizetype n = end - start;
-    const auto find = [&](const TContentSearch::RNeedle& needle, qsizetype from) -> qsizetype {
-        if (!needle.Active() || needle.Filter == F::Never || from >= n) return n;
-        const char* hit = needle.Filter == F::AsciiFold
-                              ? FindBytesFolded(d + from, n - from, needle.Bytes, needle.RareIndex)
-                              : FindBytes(d + from, n - from, needle.Bytes, needle.RareIndex);
+    const auto find = [&](const RNeedle& needle, qsizetype from) -> qsizetype {
+        if (!needle.Active() || needle.Filter == TByteFilter::Never || from >= n) return n;
+        const char* hit = FindNeedleBytes(needle, d + from, n - from);
         return hit ? qsizetype(hit - d) : n;
     };
     const auto line = [&](qsizetype from, qsizetype to) { return TLineView{d + from, to - from, {}}; };
@@ -334,37 +261,14 @@ bool TFileScan::ScanUnits(qsizetype end) {
     }
     const QStringView text(units, n);
     QString folded; // only for texts without a character that two units give
-    const auto find = [&](const TContentSearch::RNeedle& needle, qsizetype from) -> qsizetype {
-        if (!needle.Active() || needle.Filter == TContentSearch::TByteFilter::Never || from >= n) return n;
-        if (needle.CaseSensitive) {
-            const qsizetype hit = text.indexOf(needle.Finder.Text(), from);
-            return hit < 0 ? n : hit;
-        }
-        if (needle.UnitRareIndex < 0) {
-            if (folded.isNull()) folded = UpperCase(text);
-            const qsizetype hit = folded.indexOf(needle.Upper, from);
-            return hit < 0 ? n : hit;
-        }
-        const qsizetype r = needle.UnitRareIndex;
-        const auto* upper = reinterpret_cast<const char16_t*>(needle.Upper.utf16());
-        const qsizetype length = needle.Upper.size();
-        const QChar one(upper[r]), other(needle.UnitRareOther);
-        qsizetype p1 = text.indexOf(one, from + r), p2 = text.indexOf(other, from + r);
-        while (p1 >= 0 || p2 >= 0) {
-            const bool first = p2 < 0 || (p1 >= 0 && p1 < p2);
-            const qsizetype p = first ? p1 : p2;
-            const qsizetype at = p - r;
-            if (at + length <= n) {
-                qsizetype k = 0;
-                while (k < length && UpperChar(units[at + k]) == upper[k]) ++k;
-                if (k == length) return at;
-            }
-            if (first) p1 = text.indexOf(one, p + 1);
-            else p2 = text.indexOf(other, p + 1);
-        }
-        return n;
+    const auto find = [&](const RNeedle& needle, qsizetype from) -> qsizetype {
+        if (!needle.Active() || needle.Filter == TByteFilter::Never || from >= n) return n;
+        const qsizetype hit = FindNeedleUnits(needle, text, from, folded);
+        return hit < 0 ? n : hit;
     };
-    const auto line = [&](qsizetype from, qsizetype to) { return TLineView{nullptr, 0, text.mid(from, to - from)}; };
+    const auto line = [&](qsizetype from, qsizetype to) {
+        return TLineView{nullptr, 0, text.mid(from, to - from)};
+    };
     // Byte positions of unit positions; asked in ascending order, so counted on from the last answer.
     qsizetype lastUnit = 0, lastByte = start;
     const auto bufferPos = [&](qsizetype unit) {
@@ -391,14 +295,11 @@ QStringView TFileScan::Text(TLineView& line) const {
 
 // Occurrences of a text in the raw bytes of a line; the same as in its decoded text when the
 // byte filter is exact for it (no whole word, no letter the bytes cannot show).
-int TFileScan::CountInBytes(const TContentSearch::RNeedle& needle, const TLineView& line, bool firstOnly) const {
-    using F = TContentSearch::TByteFilter;
-    if (needle.Filter == F::Never) return 0;
+int TFileScan::CountInBytes(const RNeedle& needle, const TLineView& line, bool firstOnly) const {
+    if (needle.Filter == TByteFilter::Never) return 0;
     int count = 0;
     for (qsizetype from = 0; !Terminated;) {
-        const char* hit = needle.Filter == F::AsciiFold
-                              ? FindBytesFolded(line.Bytes + from, line.ByteCount - from, needle.Bytes, needle.RareIndex)
-                              : FindBytes(line.Bytes + from, line.ByteCount - from, needle.Bytes, needle.RareIndex);
+        const char* hit = FindNeedleBytes(needle, line.Bytes + from, line.ByteCount - from);
         if (!hit) break;
         ++count;
         if (firstOnly) break;
@@ -411,17 +312,18 @@ bool TFileScan::HandleLine(TLineView line, qsizetype lineOffset, qsizetype lineE
     if (Terminated) return false;
     QString changed;
     switch (ExamineLine(line, changed)) {
-    case TLineResult::Excluded: Excluded = true; return false;
-    case TLineResult::NoMatch: return true;
-    case TLineResult::Found: break;
+    case TLineResult::Excluded:
+        Excluded = true;
+        return false;
+    case TLineResult::NoMatch:
+        return true;
+    case TLineResult::Found:
+        break;
     }
     if (!O.WithReplace) return true;
-    if (!Writer && !WriterFailed) OpenWriter(lineOffset);
-    if (Writer) {
-        EmitRawUpTo(BufferOffset + lineOffset);
-        EmitText(changed);
-        WrittenUpTo = BufferOffset + lineEndOffset; // the old line is left out
-    }
+    Replacement.Begin(BufferOffset + lineOffset);
+    Replacement.CopyUpTo(Buffer.data(), BufferOffset, BufferOffset + lineOffset);
+    Replacement.Replace(changed, Kind, BufferOffset + lineEndOffset);
     return true;
 }
 
@@ -440,7 +342,8 @@ TFileScan::TLineResult TFileScan::ExamineLine(TLineView& line, QString& changed)
     } else {
         const QStringView text = Text(line);
         const qsizetype length = inc.Finder.Text().size();
-        for (qsizetype p = 0; !Terminated && (p = inc.Finder.Find(text, p)) >= 0; p += length) ++count;
+        for (qsizetype p = 0; !Terminated && (p = inc.Finder.Find(text, p)) >= 0; p += length)
+            ++count;
     }
     if (count == 0) return TLineResult::NoMatch;
     F.Found += count;
@@ -457,57 +360,6 @@ TFileScan::TLineResult TFileScan::ExamineLine(TLineView& line, QString& changed)
     return TLineResult::Found;
 }
 
-void TFileScan::WriteFailed(const QString& message, const QString& kind) {
-    Writer.reset(); // its temporary file goes with it
-    WriterFailed = true;
-    Outcome.WriteFailed = true;
-    Outcome.ErrorMessage = message;
-    Outcome.ErrorKind = kind;
-}
-
-void TFileScan::OpenWriter(qsizetype lineOffset) {
-    try {
-        Writer.emplace(F.PathFileName(), &Reader.Stamp());
-        // A link may lead anywhere; only what really lies below a start folder is changed.
-        if (!S.IsInsideStartFolders(Writer->RealPath()))
-            return WriteFailed(QStringLiteral("Die Datei liegt außerhalb der Startverzeichnisse"),
-                               QStringLiteral("nicht ersetzt"));
-        // Everything before this line, from the start of the file, as it is.
-        const qint64 upTo = BufferOffset + lineOffset;
-        std::vector<char> chunk(size_t(std::min<qint64>(upTo, BlockSize)));
-        for (qint64 offset = 0; offset < upTo;) {
-            const qint64 n = Reader.ReadAt(offset, chunk.data(), std::min<qint64>(qint64(chunk.size()), upTo - offset));
-            if (n <= 0)
-                throw EInOutError(QStringLiteral("Die Datei kann nicht erneut gelesen werden: ") +
-                                  SystemErrorMessage(Reader.ErrorCode()));
-            Writer->Write(chunk.data(), n);
-            offset += n;
-        }
-        WrittenUpTo = upTo;
-    } catch (const EFyndraError& e) {
-        WriteFailed(e.Message(), e.ClassName());
-    }
-}
-
-void TFileScan::EmitRawUpTo(qint64 fileOffset) {
-    if (!Writer || fileOffset <= WrittenUpTo) return;
-    try {
-        Writer->Write(Buffer.data() + (WrittenUpTo - BufferOffset), fileOffset - WrittenUpTo);
-        WrittenUpTo = fileOffset;
-    } catch (const EFyndraError& e) {
-        WriteFailed(e.Message(), e.ClassName());
-    }
-}
-
-void TFileScan::EmitText(QStringView text) {
-    if (!Writer) return;
-    try {
-        Writer->Write(EncodeText(text, Kind));
-    } catch (const EFyndraError& e) {
-        WriteFailed(e.Message(), e.ClassName());
-    }
-}
-
 RContentOutcome TFileScan::Failure(const QString& message, const QString& kind) {
     Outcome.Result = TContentResult::Failed;
     Outcome.ErrorMessage = message;
@@ -515,7 +367,7 @@ RContentOutcome TFileScan::Failure(const QString& message, const QString& kind) 
     return Outcome;
 }
 
-RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
+RContentOutcome TFileScan::Scan(TExaminedFiles* examined) {
     if (Reader.ErrorCode() != 0)
         return Failure(QStringLiteral("Die Datei kann nicht geöffnet werden: ") +
                            SystemErrorMessage(Reader.ErrorCode()),
@@ -540,9 +392,13 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
     }
 
     Filled = 0;
-    if (!Fill()) return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()), ReadErrorKind);
+    if (!Fill())
+        return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()),
+                       ReadErrorKind);
     while (!Eof && Filled < 3) {
-        if (!Fill()) return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()), ReadErrorKind);
+        if (!Fill())
+            return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()),
+                           ReadErrorKind);
     }
     const TTextEncoding& encoding = DetectEncoding(Buffer.data(), Filled);
     Kind = encoding.Kind;
@@ -562,10 +418,12 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
                                ByteFilterUsable(S.Exclude(), Pos, end);
             const bool goOn = bytes ? ScanBytes(end) : ScanUnits(end);
             if (!goOn) break;
-            if (Writer) EmitRawUpTo(BufferOffset + Pos);
+            Replacement.CopyUpTo(Buffer.data(), BufferOffset, BufferOffset + Pos);
         }
         if (Eof) break;
-        if (!Fill()) return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()), ReadErrorKind);
+        if (!Fill())
+            return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()),
+                           ReadErrorKind);
     }
 
     if (Excluded) {
@@ -582,74 +440,23 @@ RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
         return Outcome;
     }
     Outcome.Result = TContentResult::Accepted;
-    if (Writer) {
-        EmitRawUpTo(BufferOffset + Filled);
-        try {
-            // The new file is another inode: claim it too, so a second path to it is not rewritten.
-            if (Writer && Examined) Examined->Claim(Writer->NewIdentity());
-            if (Writer) Writer->Commit();
-        } catch (const EFyndraError& e) {
-            WriteFailed(e.Message(), e.ClassName());
-        }
-    }
+    Replacement.CopyUpTo(Buffer.data(), BufferOffset, BufferOffset + Filled);
+    Replacement.Commit(Examined);
     return Outcome;
 }
 
-// Picks the character of the upper-case text that exactly two units give (itself and one other),
-// preferring the rarest; such a character is found with two plain character searches.
-void ChooseUnitRare(TContentSearch::RNeedle& needle) {
-    static const QString common = QStringLiteral(" ETAOINSRHLDCUMFPGWYB,.");
-    qsizetype bestRank = -1;
-    for (qsizetype k = 0; k < needle.Upper.size(); ++k) {
-        const char16_t target = needle.Upper[k].unicode();
-        const char16_t other = OnlyOtherLowerForm(target);
-        if (other == 0) continue;
-        const qsizetype found = common.indexOf(QChar(target));
-        const qsizetype rank = found < 0 ? common.size() : found;
-        if (rank > bestRank) {
-            bestRank = rank;
-            needle.UnitRareIndex = k;
-            needle.UnitRareOther = other;
+// A failed rewrite leaves the file examined: its outcome stands, with the write error beside it
+// unless reading failed as well.
+RContentOutcome TFileScan::Run(TExaminedFiles* examined) {
+    RContentOutcome outcome = Scan(examined);
+    if (Replacement.Failed()) {
+        outcome.WriteFailed = true;
+        if (outcome.Result != TContentResult::Failed) {
+            outcome.ErrorMessage = Replacement.ErrorMessage();
+            outcome.ErrorKind = Replacement.ErrorKind();
         }
     }
-}
-
-TContentSearch::RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord) {
-    TContentSearch::RNeedle needle;
-    needle.Finder = TTextFinder(text, caseSensitive, wholeWord);
-    needle.Upper = UpperCase(text);
-    needle.CaseSensitive = caseSensitive;
-    needle.WholeWord = wholeWord;
-    if (!caseSensitive) ChooseUnitRare(needle);
-    if (text.isEmpty()) return needle;
-    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
-        needle.Filter = TContentSearch::TByteFilter::Never; // lines never hold a line break
-        return needle;
-    }
-    // A lone surrogate stands for a byte that is no UTF-8 (or for nothing a file can hold): its
-    // bytes may be part of a valid character in the file, so only the decoded text can tell.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return needle;
-    }
-    if (caseSensitive) {
-        needle.Filter = TContentSearch::TByteFilter::Exact;
-        needle.Bytes = EncodeText(text, TTextEncodingKind::Utf8);
-        needle.RareIndex = RarestByte(needle.Bytes);
-        return needle;
-    }
-    bool ascii = true;
-    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
-    if (!ascii) return needle; // upper case of multi-byte letters: decode every line
-    needle.Filter = TContentSearch::TByteFilter::AsciiFold;
-    needle.Bytes = text.toLatin1();
-    for (char& c : needle.Bytes) c = AsciiUpper(c);
-    needle.MayFoldFromNonAscii = needle.Bytes.contains('I') || needle.Bytes.contains('S');
-    needle.RareIndex = RarestByte(needle.Bytes);
-    return needle;
+    return outcome;
 }
 
 } // namespace
@@ -665,21 +472,16 @@ bool TContentSearch::IsInsideStartFolders(const QString& realPath) const {
     for (const QString& folder : *FStartFolders) {
         if (folder.isEmpty()) continue;
         if (folder == QStringLiteral("/")) return true;
-        if (realPath.size() > folder.size() && realPath.startsWith(folder) && realPath[folder.size()] == QLatin1Char('/'))
+        if (realPath.size() > folder.size() && realPath.startsWith(folder) &&
+            realPath[folder.size()] == QLatin1Char('/'))
             return true;
     }
     return false;
 }
 
-QString ContentErrorLine(const QString& path, const QString& message, const QString& kind) {
-    QString flat = message;
-    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return QStringLiteral("Inhalt: \"") + path + QStringLiteral("\" - ") + flat + QStringLiteral(" (") + kind +
-           QLatin1Char(')');
-}
-
 TContentSearch::TContentSearch(const RSearchOptions& options)
-    : FOptions(options), FInclude(MakeNeedle(options.SearchInclude, options.CaseSensitiveInclude, options.WholeWordInclude)),
+    : FOptions(options),
+      FInclude(MakeNeedle(options.SearchInclude, options.CaseSensitiveInclude, options.WholeWordInclude)),
       FExclude(MakeNeedle(options.SearchExclude, options.CaseSensitiveExclude, options.WholeWordExclude)) {
     // Counting in the raw bytes equals counting in the decoded line when every text is found
     // exactly by its bytes; word boundaries and replacement need the decoded line.
@@ -689,8 +491,8 @@ TContentSearch::TContentSearch(const RSearchOptions& options)
     FCountsInBytes = !options.WithReplace && exact(FInclude) && exact(FExclude);
 }
 
-RContentOutcome TContentSearch::Search(RFile& file, const std::atomic<bool>& terminated, std::atomic<qint64>& founds,
-                                       TExaminedFiles* examined) const {
+RContentOutcome TContentSearch::Search(RFile& file, const std::atomic<bool>& terminated,
+                                       std::atomic<qint64>& founds, TExaminedFiles* examined) const {
     try {
         TFileScan scan(*this, file, terminated, founds);
         return scan.Run(FOptions.WithReplace ? examined : nullptr);

@@ -2,7 +2,7 @@
 // The content search of one file: reads it in blocks with encoding detection, tests the exclude
 // and include text line by line, counts and records the occurrences and, when replacing,
 // writes the changed file back in its encoding.
-#include "engine/find_text.h"
+#include "engine/content_needle.h"
 #include "engine/search_types.h"
 #include "platform/file_system.h"
 
@@ -37,9 +37,6 @@ struct RContentOutcome {
     bool WriteFailed = false;
 };
 
-// The protocol line of a file whose content could not be read or written.
-QString ContentErrorLine(const QString& path, const QString& message, const QString& kind);
-
 class TContentSearch {
 public:
     explicit TContentSearch(const RSearchOptions& options);
@@ -48,24 +45,6 @@ public:
     // founds as they are counted; terminated stops the examination before the next line.
     RContentOutcome Search(RFile& file, const std::atomic<bool>& terminated, std::atomic<qint64>& founds,
                            TExaminedFiles* examined) const;
-
-    // How a text can be looked for in the raw bytes of a UTF-8 or ANSI file before decoding.
-    enum class TByteFilter { None, Exact, AsciiFold, Never };
-    struct RNeedle {
-        TTextFinder Finder;
-        QString Upper; // the text in upper case, for case-insensitive search in decoded text
-        bool CaseSensitive = false;
-        bool WholeWord = false;
-        TByteFilter Filter = TByteFilter::None;
-        QByteArray Bytes;       // what the byte filter looks for
-        qsizetype RareIndex = 0; // the byte of Bytes looked for first
-        bool MayFoldFromNonAscii = false; // contains I or S: dotless i and long s fold to them
-        // In decoded text a case-insensitive text is found by one of its characters that only
-        // two units give in upper case; -1 when it has none.
-        qsizetype UnitRareIndex = -1;
-        char16_t UnitRareOther = 0; // the other unit besides Upper[UnitRareIndex]
-        bool Active() const { return !Finder.IsEmpty(); }
-    };
 
     // Real paths of the start folders: a file that really lies outside all of them is examined
     // but never rewritten. Without this call files are rewritten wherever they lie.

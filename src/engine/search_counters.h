@@ -99,12 +99,24 @@ constexpr qint64 AllowedCount(const RResults& results, TCounterStage stage) {
     return count;
 }
 
-// The place of a field in SearchCounters.
-consteval std::size_t SearchCounterIndex(qint64 RResults::*field) {
+// The place of a field in SearchCounters; SearchCounterCount for a field that is no counter.
+constexpr std::size_t SearchCounterIndex(qint64 RResults::*field) {
     for (std::size_t i = 0; i < SearchCounterCount; ++i)
         if (SearchCounters[i].Field == field) return i;
-    throw "not a search counter";
+    return SearchCounterCount; // no counter
 }
+
+static_assert(
+    [] {
+        bool taken[SearchCounterCount]{};
+        for (const RSearchCounter& counter : SearchCounters) {
+            const auto rank = std::size_t(counter.ExportRank);
+            if (rank >= SearchCounterCount || taken[rank]) return false;
+            taken[rank] = true;
+        }
+        return true;
+    }(),
+    "every counter needs its own place in the export documents");
 
 // The table in the order of the export documents.
 inline constexpr std::array<RSearchCounter, SearchCounterCount> SearchCountersForExport = [] {

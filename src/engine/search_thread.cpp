@@ -1,5 +1,6 @@
 #include "engine/search_thread.h"
 
+#include "engine/protocol_line.h"
 #include "platform/file_utils.h"
 
 #include <QCoreApplication>
@@ -277,8 +278,8 @@ void TSearchThread::AddDirectoryLink(const QString& path, const RFileIdentity& t
     for (const RAncestor* ancestor = parent.get(); ancestor; ancestor = ancestor->Parent.get())
         if (ancestor->Identity == target) {
             ++Counter<&RResults::CountDirectoriesError>();
-            AddLog(QStringLiteral("Verzeichnis: \"") + path +
-                   QStringLiteral("\" - Zyklische Verknüpfung übersprungen"));
+            AddLog(ProtocolLine(TProtocolSubject::Directory, path,
+                                QStringLiteral("Zyklische Verknüpfung übersprungen")));
             return;
         }
     QString resolved;
@@ -345,7 +346,7 @@ bool TSearchThread::ClaimDirectory(const RFileIdentity& identity) {
 
 void TSearchThread::SkipDirectory(const QString& path, const QString& reason) {
     ++Counter<&RResults::CountDirectoriesExclude>();
-    AddLog(QStringLiteral("Verzeichnis: \"") + path + QStringLiteral("\" - ") + reason);
+    AddLog(ProtocolLine(TProtocolSubject::Directory, path, reason));
 }
 
 void TSearchThread::RunTask(std::function<void()> procedure, bool outsideWorkerLimit) {
@@ -425,7 +426,8 @@ void TSearchThread::CountContentOutcome(RFile& file, const RContentOutcome& outc
         // A file whose writing back failed is a result and a content error at once.
         if (outcome.WriteFailed) {
             ++Counter<&RResults::CountFilesContentError>();
-            AddLog(ContentErrorLine(file.PathFileName(), outcome.ErrorMessage, outcome.ErrorKind));
+            AddLog(ProtocolLine(TProtocolSubject::Content, file.PathFileName(), outcome.ErrorMessage,
+                                outcome.ErrorKind));
         }
         file.ReadFileInfo();
         FFilesContent.Enqueue(std::move(file));
@@ -440,13 +442,14 @@ void TSearchThread::CountContentOutcome(RFile& file, const RContentOutcome& outc
         break;
     case TContentResult::Failed:
         ++Counter<&RResults::CountFilesContentError>();
-        AddLog(ContentErrorLine(file.PathFileName(), outcome.ErrorMessage, outcome.ErrorKind));
+        AddLog(ProtocolLine(TProtocolSubject::Content, file.PathFileName(), outcome.ErrorMessage,
+                            outcome.ErrorKind));
         break;
     case TContentResult::AlreadyExamined:
         // Reached again through another link: rewriting it twice would replace twice.
         ++Counter<&RResults::CountFilesContentError>();
-        AddLog(ContentErrorLine(
-            file.PathFileName(),
+        AddLog(ProtocolLine(
+            TProtocolSubject::Content, file.PathFileName(),
             QStringLiteral("Die Datei wurde in dieser Suche schon über einen anderen Pfad bearbeitet"),
             QStringLiteral("Übersprungen")));
         break;
@@ -454,34 +457,21 @@ void TSearchThread::CountContentOutcome(RFile& file, const RContentOutcome& outc
 }
 
 bool TSearchThread::IsFileAllowed(const RFile& file) {
-    switch (FFileFilter->Test(file)) {
-    case TFileRejection::None:
-        return true;
-    case TFileRejection::MaskExclude:
-        ++Counter<&RResults::CountFilesMaskExclude>();
-        break;
-    case TFileRejection::MaskInclude:
-        ++Counter<&RResults::CountFilesMaskInclude>();
-        break;
-    case TFileRejection::AttributesExclude:
-        ++Counter<&RResults::CountFilesAttributesExclude>();
-        break;
-    case TFileRejection::AttributesInclude:
-        ++Counter<&RResults::CountFilesAttributesInclude>();
-        break;
-    case TFileRejection::DateExclude:
-        ++Counter<&RResults::CountFilesDateExclude>();
-        break;
-    case TFileRejection::DateInclude:
-        ++Counter<&RResults::CountFilesDateInclude>();
-        break;
-    case TFileRejection::SizeExclude:
-        ++Counter<&RResults::CountFilesSizeExclude>();
-        break;
-    case TFileRejection::SizeInclude:
-        ++Counter<&RResults::CountFilesSizeInclude>();
-        break;
-    }
+    // The counter of each reason, in the order of TFileRejection.
+    static constexpr qint64 RResults::*rejectionCounters[] = {
+        nullptr,
+        &RResults::CountFilesMaskExclude,
+        &RResults::CountFilesMaskInclude,
+        &RResults::CountFilesAttributesExclude,
+        &RResults::CountFilesAttributesInclude,
+        &RResults::CountFilesDateExclude,
+        &RResults::CountFilesDateInclude,
+        &RResults::CountFilesSizeExclude,
+        &RResults::CountFilesSizeInclude,
+    };
+    const TFileRejection rejection = FFileFilter->Test(file);
+    if (rejection == TFileRejection::None) return true;
+    ++FCounters[SearchCounterIndex(rejectionCounters[int(rejection)])];
     return false;
 }
 
@@ -513,9 +503,7 @@ void TSearchThread::DirectoryTask() {
 
 void TSearchThread::AddDirectoryError(const QString& path, int errorCode) {
     ++Counter<&RResults::CountDirectoriesError>();
-    AddLog(QStringLiteral("Verzeichnis: \"") + path + QStringLiteral("\" - ") +
-           SystemErrorMessage(errorCode) + QStringLiteral(" (") + QString::number(errorCode) +
-           QLatin1Char(')'));
+    AddLog(ProtocolLine(TProtocolSubject::Directory, path, errorCode));
 }
 
 void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
@@ -563,9 +551,7 @@ void TSearchThread::ScanDirectory(const RDirectoryItem& item) {
         } else if (filesExamined) {
             if (entry.ErrorCode != 0) {
                 ++Counter<&RResults::CountFilesError>();
-                AddLog(QStringLiteral("Datei: \"") + JoinPath(dir, entry.Name) + QStringLiteral("\" - ") +
-                       SystemErrorMessage(entry.ErrorCode) + QStringLiteral(" (") +
-                       QString::number(entry.ErrorCode) + QLatin1Char(')'));
+                AddLog(ProtocolLine(TProtocolSubject::File, JoinPath(dir, entry.Name), entry.ErrorCode));
             }
             if (!linkTargetRead) {
                 ReadReparseTarget(dir, true, linkTarget); // once per directory, not per file

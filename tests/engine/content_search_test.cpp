@@ -1,4 +1,5 @@
 #include "engine/content_search.h"
+#include "engine/protocol_line.h"
 #include "engine/text_codec.h"
 #include "engine/upper_case.h"
 #include "support/temp_tree.h"
@@ -73,28 +74,35 @@ TEST(ContentSearch, FindsCountsAndLocatesOccurrences) {
     const std::vector<RFindCase> cases{
         {"case-insensitive by upper case", "Foo FOO foo\n", Include("foo"), TContentResult::Accepted, 3, "1"},
         {"case-sensitive", "Foo FOO foo\n", Include("foo", true), TContentResult::Accepted, 1, "1"},
-        {"whole word, underscore separates", "foo foobar _foo\n", Include("foo", false, true), TContentResult::Accepted, 2, "1"},
+        {"whole word, underscore separates", "foo foobar _foo\n", Include("foo", false, true),
+         TContentResult::Accepted, 2, "1"},
         {"whole word twice", "foo foo", Include("foo", false, true), TContentResult::Accepted, 2, "1"},
         {"whole word after a blank", " foo", Include("foo", false, true), TContentResult::Accepted, 1, "1"},
-        {"digits are word characters", "foo1 1foo foo_", Include("foo", false, true), TContentResult::Accepted, 1, "1"},
-        {"umlauts are word characters", "Ärger ärgerlich", Include("ärger", false, true), TContentResult::Accepted, 1, "1"},
+        {"digits are word characters", "foo1 1foo foo_", Include("foo", false, true),
+         TContentResult::Accepted, 1, "1"},
+        {"umlauts are word characters", "Ärger ärgerlich", Include("ärger", false, true),
+         TContentResult::Accepted, 1, "1"},
         {"occurrences never overlap", "aaaa", Include("aa"), TContentResult::Accepted, 2, "1"},
         {"lines 3 and 17", QByteArray("x\nx\nfoo\n").append(QByteArray("x\n").repeated(13)).append("foo\n"),
          Include("foo"), TContentResult::Accepted, 2, "3,17"},
-        {"every kind of line break", "a\r\nb\rc\n\nfoo\r\n", Include("foo"), TContentResult::Accepted, 1, "5"},
+        {"every kind of line break", "a\r\nb\rc\n\nfoo\r\n", Include("foo"), TContentResult::Accepted, 1,
+         "5"},
         {"dotless i folds to I", "\xC4\xB1s", Include("IS"), TContentResult::Accepted, 1, "1"},
         {"long s folds to S", "\xC5\xBFo", Include("so"), TContentResult::Accepted, 1, "1"},
         {"dotless i folds to I in UTF-16", Utf16(QString::fromUtf8("x\nd\xC4\xB1s"), true), Include("DIS"),
          TContentResult::Accepted, 1, "2"},
-        {"final sigma folds like sigma", "\xCF\x82", Include(QString::fromUtf8("\xCF\x83")), TContentResult::Accepted, 1, "1"},
+        {"final sigma folds like sigma", "\xCF\x82", Include(QString::fromUtf8("\xCF\x83")),
+         TContentResult::Accepted, 1, "1"},
         {"empty file with only an exclusion", "", exclusionOnly, TContentResult::Accepted, 0, ""},
         {"empty file with an inclusion", "", Include("foo"), TContentResult::MissingInclude, 0, ""},
         {"line with both texts rejects", "foo\nfoo bar\n", both, TContentResult::ContainsExclude, 1, "1"},
         {"exclusion on a later line rejects", "foo\n\nbar", both, TContentResult::ContainsExclude, 1, "1"},
-        {"a search text with a line break never matches", "a\nb", Include("a\nb"), TContentResult::MissingInclude, 0, ""},
+        {"a search text with a line break never matches", "a\nb", Include("a\nb"),
+         TContentResult::MissingInclude, 0, ""},
         {"UTF-8 with BOM", "\xEF\xBB\xBFZ\xC3\xBCrich", Include("zürich"), TContentResult::Accepted, 1, "1"},
         {"UTF-16 LE", Utf16("eins\r\nZwei zwei\n", true), Include("zwei"), TContentResult::Accepted, 2, "2"},
-        {"UTF-16 BE", Utf16("eins\rzwei", false), Include("ZWEI", true), TContentResult::MissingInclude, 0, ""},
+        {"UTF-16 BE", Utf16("eins\rzwei", false), Include("ZWEI", true), TContentResult::MissingInclude, 0,
+         ""},
         {"invalid bytes stay searchable", "\x80\xFEx", Include("x"), TContentResult::Accepted, 1, "1"},
         {"an invalid byte searched for", "\xC3 \xC3\xB6", Include(QString(QChar(0xDCC3)), true),
          TContentResult::Accepted, 1, "1"},
@@ -122,7 +130,8 @@ TEST(ContentSearch, ReportsTheEncodingItRead) {
         {Utf16("be", false), "Unicode (Big-Endian)"},
     };
     for (const auto& [content, name] : cases) {
-        const RScan scan = Scan(tree.AddFile(QStringLiteral("e.txt"), content), Include(QStringLiteral("zzz")));
+        const RScan scan =
+            Scan(tree.AddFile(QStringLiteral("e.txt"), content), Include(QStringLiteral("zzz")));
         EXPECT_EQ(scan.File.EncodingName(), name);
     }
 }
@@ -135,7 +144,8 @@ TEST(ContentSearch, LineTextsAreQuotedWithInnerQuotesDoubled) {
 
 TEST(ContentSearch, KeepsTheTextsOfTheFirstThousandLinesOnly) {
     TTempTree tree;
-    const RScan scan = Scan(tree.AddFile(QStringLiteral("many.txt"), QByteArray("foo\n").repeated(1500)), Include("foo"));
+    const RScan scan =
+        Scan(tree.AddFile(QStringLiteral("many.txt"), QByteArray("foo\n").repeated(1500)), Include("foo"));
     EXPECT_EQ(scan.File.Found, 1500);
     EXPECT_EQ(scan.File.FoundRows.split(QLatin1Char(',')).size(), 1500);
     EXPECT_EQ(scan.File.FoundRowsTexts.split(QLatin1Char(',')).size(), 1000);
@@ -143,12 +153,15 @@ TEST(ContentSearch, KeepsTheTextsOfTheFirstThousandLinesOnly) {
 
 TEST(ContentSearch, UnreadableFileIsAFailureWithAMessage) {
     TTempTree tree;
-    const QString link = tree.AddSymlink(QStringLiteral("dangling.txt"), tree.Path(QStringLiteral("nowhere")));
+    const QString link =
+        tree.AddSymlink(QStringLiteral("dangling.txt"), tree.Path(QStringLiteral("nowhere")));
     const RScan scan = Scan(link, Include("foo"));
     EXPECT_EQ(scan.Outcome.Result, TContentResult::Failed);
-    EXPECT_EQ(ContentErrorLine(link, scan.Outcome.ErrorMessage, scan.Outcome.ErrorKind),
-              QStringLiteral("Inhalt: \"") + link +
-                  QStringLiteral("\" - Die Datei kann nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden (EFOpenError)"));
+    EXPECT_EQ(
+        ProtocolLine(TProtocolSubject::Content, link, scan.Outcome.ErrorMessage, scan.Outcome.ErrorKind),
+        QStringLiteral("Inhalt: \"") + link +
+            QStringLiteral("\" - Die Datei kann nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden "
+                           "(EFOpenError)"));
 }
 
 TEST(ContentSearch, ALineLongerThanSixtyFourMiBIsAnErrorNotAnEndlessBuffer) {
@@ -158,7 +171,8 @@ TEST(ContentSearch, ALineLongerThanSixtyFourMiBIsAnErrorNotAnEndlessBuffer) {
     const QString path = tree.AddFile(QStringLiteral("blob.bin"), bytes);
     const RScan scan = Scan(path, Replacing("foo", "bar"));
     EXPECT_EQ(scan.Outcome.Result, TContentResult::Failed);
-    EXPECT_EQ(scan.Outcome.ErrorMessage, QStringLiteral("Eine Zeile ist länger als 64 MiB; die Datei wird nicht durchsucht"));
+    EXPECT_EQ(scan.Outcome.ErrorMessage,
+              QStringLiteral("Eine Zeile ist länger als 64 MiB; die Datei wird nicht durchsucht"));
     EXPECT_EQ(QFileInfo(path).size(), bytes.size());
 }
 
@@ -180,7 +194,8 @@ RFile WholeFileReference(const QByteArray& bytes, const QString& text) {
     const TTextFinder finder(text, false, false);
     for (int i = 0; i < lines.size(); ++i) {
         int count = 0;
-        for (qsizetype p = finder.Find(lines[i], 0); p >= 0; p = finder.Find(lines[i], p + text.size())) ++count;
+        for (qsizetype p = finder.Find(lines[i], 0); p >= 0; p = finder.Find(lines[i], p + text.size()))
+            ++count;
         if (count == 0) continue;
         ref.Found += count;
         ref.FoundRows += (ref.FoundRows.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(i + 1);
@@ -197,7 +212,8 @@ TEST(ContentSearch, LargeFileInBlocksEqualsReadingItWhole) {
     while (bytes.size() < 13 * 1024 * 1024) {
         const int length = random.bounded(200) == 0 ? random.bounded(6 << 20) : random.bounded(120);
         QByteArray line(length, 'a');
-        for (char& c : line) c = char('a' + random.bounded(26));
+        for (char& c : line)
+            c = char('a' + random.bounded(26));
         if (random.bounded(20) == 0) line.insert(random.bounded(length + 1), "Needle");
         if (random.bounded(50) == 0) line.insert(0, "\xC3\xA4");
         bytes += line;
@@ -342,7 +358,8 @@ TEST(ContentSearch, AFileReachedTwiceIsRewrittenOnce) {
     const QString other = tree.AddSymlink(QStringLiteral("link.txt"), path);
     TExaminedFiles examined;
     EXPECT_EQ(Scan(path, Replacing("a", "aa"), false, &examined).Outcome.Result, TContentResult::Accepted);
-    EXPECT_EQ(Scan(other, Replacing("a", "aa"), false, &examined).Outcome.Result, TContentResult::AlreadyExamined);
+    EXPECT_EQ(Scan(other, Replacing("a", "aa"), false, &examined).Outcome.Result,
+              TContentResult::AlreadyExamined);
     EXPECT_EQ(ReadAll(path), QByteArray("aa\n"));
 }
 
