@@ -1,0 +1,37 @@
+#pragma once
+// The written form of the value names a document repeats for every row. The rows hand over the
+// same few names in the same order, so the entry after the last one found is tried first; hashing
+// every name cost more than writing it.
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace Ostwerk {
+
+template <class T> class TNameCache {
+public:
+    // aMake(aName) gives the written form of a name not seen before.
+    template <class F> const T& Get(const QString& aName, F&& aMake) {
+        const size_t count = FItems.size();
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = (FNext + k) % count;
+            if (Matches(FItems[i].first, aName)) {
+                FNext = (i + 1) % count;
+                return FItems[i].second;
+            }
+        }
+        FItems.emplace_back(aName, aMake(aName));
+        FNext = 0;
+        return FItems.back().second;
+    }
+
+private:
+    // The cache holds its keys, so an equal data pointer means equal text.
+    static bool Matches(const QString& aKey, const QString& aName) {
+        return (aKey.constData() == aName.constData() && aKey.size() == aName.size()) || aKey == aName;
+    }
+    std::vector<std::pair<QString, T>> FItems;
+    size_t FNext = 0;
+};
+
+} // namespace Ostwerk
