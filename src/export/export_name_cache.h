@@ -3,14 +3,15 @@
 // same few names in the same order, so the entry after the last one found is tried first; hashing
 // every name cost more than writing it.
 #include <QString>
+#include <deque>
 #include <utility>
-#include <vector>
 
 namespace Ostwerk {
 
 template <class T> class TNameCache {
 public:
-    // aMake(aName) gives the written form of a name not seen before.
+    // aMake(aName) gives the written form of a name not seen before. The reference lives as long
+    // as the cache.
     template <class F> const T& Get(const QString& aName, F&& aMake) {
         const size_t count = FItems.size();
         for (size_t k = 0; k < count; ++k) {
@@ -30,7 +31,7 @@ private:
     static bool Matches(const QString& aKey, const QString& aName) {
         return (aKey.constData() == aName.constData() && aKey.size() == aName.size()) || aKey == aName;
     }
-    std::vector<std::pair<QString, T>> FItems;
+    std::deque<std::pair<QString, T>> FItems; // references stay valid as it grows
     size_t FNext = 0;
 };
 

@@ -170,7 +170,7 @@ void TqimXML_Writer::OpenElement(const QString& aName) {
     const QString& name = ElementName(aName);
     FBuffer += QLatin1Char('<');
     FBuffer += name;
-    FOpen.push_back(name);
+    FOpen.push_back(&name);
     FInStartTag = true;
     FWroteContent = false;
 }
@@ -196,7 +196,7 @@ void TqimXML_Writer::Text(const QString& aValue, TExportValueType aValueType) {
 }
 
 void TqimXML_Writer::CloseElement() {
-    const QString name = std::move(FOpen.back());
+    const QString& name = *FOpen.back();
     FOpen.pop_back();
     if (FInStartTag) {
         FBuffer += QLatin1String("/>");

@@ -28,9 +28,9 @@ private:
     void Drain(bool aAll);
     TExportTextStream& FStream;
     QString FBuffer;
-    TNameCache<QString> FNames; // element names as written, by value name
-    std::vector<QString> FOpen; // names of the open elements, innermost last
-    QString FSpaces;            // indentation, grown to the deepest level
+    TNameCache<QString> FNames;        // element names as written, by value name
+    std::vector<const QString*> FOpen; // names of the open elements as written, innermost last
+    QString FSpaces;                   // indentation, grown to the deepest level
     bool FAsciiOnly;
     bool FIndent;
     bool FInStartTag = false;   // "<name" written, its ">" not yet
