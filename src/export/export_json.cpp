@@ -55,7 +55,7 @@ struct TqimJSON_Writer::TState {
     template <class F> void With(F&& f) { std::visit(f, Writer); }
 
     const QByteArray& ToUtf8(const QString& text) {
-        Utf8.clear();
+        Utf8.resize(0); // keeps the capacity, unlike clear()
         AppendUtf8Lossless(Utf8, DocumentText(text));
         return Utf8;
     }

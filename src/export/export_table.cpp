@@ -104,7 +104,8 @@ void THtmlTableWriter::Begin(const std::vector<RTableColumn>& aColumns) {
 }
 
 void THtmlTableWriter::Row(int aDepth, const QStringList& aCells) {
-    FLine = QStringLiteral("<tr>");
+    FLine.resize(0); // keeps the capacity; an assignment would drop it
+    FLine += QLatin1String("<tr>");
     for (qsizetype i = 0; i < aCells.size(); ++i) {
         if (i == 0 && aDepth > 0)
             FLine += QStringLiteral("<td style=\"padding-left:%1px\">").arg(4 + aDepth * IndentPixels);
@@ -151,7 +152,8 @@ void TRtfTableWriter::Row(int aDepth, const QStringList& aCells) {
 }
 
 void TRtfTableWriter::WriteRow(int aDepth, const QStringList& aCells, bool aBold) {
-    FLine = FRowDefinition;
+    FLine.resize(0); // keeps the capacity; an assignment would drop it
+    FLine += FRowDefinition;
     for (qsizetype i = 0; i < aCells.size(); ++i) {
         FLine += QStringLiteral("\\pard\\intbl");
         if (i == 0 && aDepth > 0)

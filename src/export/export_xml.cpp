@@ -223,7 +223,7 @@ void TqimXML_Writer::Finish(const QString& aEmptyRoot) {
 void TqimXML_Writer::Drain(bool aAll) {
     if (!aAll && FBuffer.size() < DrainSize) return;
     FStream.Write(FBuffer);
-    FBuffer.clear();
+    FBuffer.resize(0); // keeps the capacity, unlike clear()
 }
 
 TExportParamsXML::~TExportParamsXML() = default;
