@@ -1,10 +1,18 @@
 #include "export/export_xml.h"
 
+#include <string_view>
+
+using namespace std::string_view_literals;
+
 namespace Ostwerk {
 
 namespace {
 
 constexpr qsizetype DrainSize = 1 << 15;
+
+void Append(std::u16string& aOut, QStringView aText) {
+    aOut.append(reinterpret_cast<const char16_t*>(aText.data()), size_t(aText.size()));
+}
 
 bool IsNameStartChar(char16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
@@ -68,17 +76,17 @@ QString XmlElementNameDecoded(const QString& aName) {
     return result;
 }
 
-void AppendXmlText(QString& aOut, QStringView aText, bool aAsciiOnly) {
+void AppendXmlText(std::u16string& aOut, QStringView aText, bool aAsciiOnly) {
     const auto reference = [&](char32_t code) {
-        aOut += QLatin1String("&#");
-        aOut += QString::number(uint(code));
-        aOut += QLatin1Char(';');
+        aOut += u"&#"sv;
+        Append(aOut, QString::number(uint(code)));
+        aOut += u';';
     };
     const auto replacement = [&] {
         if (aAsciiOnly)
-            aOut += QLatin1String("&#65533;");
+            aOut += u"&#65533;"sv;
         else
-            aOut += QChar(QChar::ReplacementCharacter);
+            aOut += char16_t(QChar::ReplacementCharacter);
     };
     qsizetype run = 0; // start of the units not yet appended
     const qsizetype size = aText.size();
@@ -90,26 +98,26 @@ void AppendXmlText(QString& aOut, QStringView aText, bool aAsciiOnly) {
         } else if (!aAsciiOnly && c < 0xD800) {
             continue;
         }
-        aOut += aText.sliced(run, i - run);
+        Append(aOut, aText.sliced(run, i - run));
         run = i + 1;
         switch (c) {
         case '<':
-            aOut += QLatin1String("&lt;");
+            aOut += u"&lt;"sv;
             continue;
         case '>':
-            aOut += QLatin1String("&gt;");
+            aOut += u"&gt;"sv;
             continue;
         case '&':
-            aOut += QLatin1String("&amp;");
+            aOut += u"&amp;"sv;
             continue;
         case '"':
-            aOut += QLatin1String("&quot;");
+            aOut += u"&quot;"sv;
             continue;
         case '\n':
-            aOut += QLatin1String("\r\n");
+            aOut += u"\r\n"sv;
             continue;
         case '\r':
-            aOut += QLatin1String("&#13;");
+            aOut += u"&#13;"sv;
             continue;
         default:
             break;
@@ -123,17 +131,17 @@ void AppendXmlText(QString& aOut, QStringView aText, bool aAsciiOnly) {
                 if (aAsciiOnly)
                     reference(QChar::surrogateToUcs4(c, aText[i].unicode()));
                 else
-                    aOut += aText.sliced(i - 1, 2);
+                    Append(aOut, aText.sliced(i - 1, 2));
             } else {
                 replacement();
             }
         } else if (aAsciiOnly) {
             reference(c);
         } else {
-            aOut += QChar(c);
+            aOut += c;
         }
     }
-    aOut += aText.sliced(run);
+    Append(aOut, aText.sliced(run));
 }
 
 TqimXML_Writer::TqimXML_Writer(TExportTextStream& aStream, bool aCompressed)
@@ -152,15 +160,14 @@ const QString& TqimXML_Writer::ElementName(const QString& aName) {
 
 void TqimXML_Writer::FinishStartTag() {
     if (!FInStartTag) return;
-    FBuffer += QLatin1Char('>');
+    FBuffer += u'>';
     FInStartTag = false;
 }
 
 void TqimXML_Writer::NewLine() {
     const qsizetype indent = qsizetype(FOpen.size()) * 2;
-    if (FSpaces.size() < indent) FSpaces.fill(QLatin1Char(' '), indent);
-    FBuffer += QLatin1String("\r\n");
-    FBuffer += QStringView(FSpaces).first(indent);
+    FBuffer += u"\r\n"sv;
+    FBuffer.append(size_t(indent), u' ');
 }
 
 void TqimXML_Writer::OpenElement(const QString& aName) {
@@ -168,8 +175,8 @@ void TqimXML_Writer::OpenElement(const QString& aName) {
     FinishStartTag();
     if (FIndent && !FWroteContent) NewLine();
     const QString& name = ElementName(aName);
-    FBuffer += QLatin1Char('<');
-    FBuffer += name;
+    FBuffer += u'<';
+    Append(FBuffer, name);
     FOpen.push_back(&name);
     FInStartTag = true;
     FWroteContent = false;
@@ -184,14 +191,14 @@ void TqimXML_Writer::Text(const QString& aValue, TExportValueType aValueType) {
         QString text = DocumentText(aValue, true);
         text.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        FBuffer += QLatin1String("<![CDATA[\r\n");
-        FBuffer += text;
-        FBuffer += QLatin1String("]]>");
+        FBuffer += u"<![CDATA[\r\n"sv;
+        Append(FBuffer, text);
+        FBuffer += u"]]>"sv;
         return;
     }
     // Multi-line texts start on their own line.
     if (aValueType == TExportValueType::vtText || aValueType == TExportValueType::vtTextData)
-        FBuffer += QLatin1String("\r\n");
+        FBuffer += u"\r\n"sv;
     AppendXmlText(FBuffer, aValue, FAsciiOnly);
 }
 
@@ -199,14 +206,14 @@ void TqimXML_Writer::CloseElement() {
     const QString& name = *FOpen.back();
     FOpen.pop_back();
     if (FInStartTag) {
-        FBuffer += QLatin1String("/>");
+        FBuffer += u"/>"sv;
         FInStartTag = false;
     } else {
         // The end tag of an element with children goes on its own line.
         if (FIndent && !FWroteContent) NewLine();
-        FBuffer += QLatin1String("</");
-        FBuffer += name;
-        FBuffer += QLatin1Char('>');
+        FBuffer += u"</"sv;
+        Append(FBuffer, name);
+        FBuffer += u'>';
     }
     FWroteContent = false;
     Drain(false);
@@ -216,14 +223,14 @@ void TqimXML_Writer::Finish(const QString& aEmptyRoot) {
     if (!FHasRoot) OpenElement(aEmptyRoot);
     while (!FOpen.empty())
         CloseElement();
-    FBuffer += QLatin1String("\r\n"); // the file ends with a line break
+    FBuffer += u"\r\n"sv; // the file ends with a line break
     Drain(true);
 }
 
 void TqimXML_Writer::Drain(bool aAll) {
-    if (!aAll && FBuffer.size() < DrainSize) return;
+    if (!aAll && FBuffer.size() < size_t(DrainSize)) return;
     FStream.Write(FBuffer);
-    FBuffer.resize(0); // keeps the capacity, unlike clear()
+    FBuffer.clear();
 }
 
 TExportParamsXML::~TExportParamsXML() = default;

@@ -4,6 +4,7 @@
 #include "export/export_params.h"
 
 #include <QStringView>
+#include <string>
 #include <vector>
 
 namespace Ostwerk {
@@ -27,10 +28,9 @@ private:
     void NewLine();
     void Drain(bool aAll);
     TExportTextStream& FStream;
-    QString FBuffer;
+    std::u16string FBuffer;            // cheaper to append to than a QString
     TNameCache<QString> FNames;        // element names as written, by value name
     std::vector<const QString*> FOpen; // names of the open elements as written, innermost last
-    QString FSpaces;                   // indentation, grown to the deepest level
     bool FAsciiOnly;
     bool FIndent;
     bool FInStartTag = false;   // "<name" written, its ">" not yet
@@ -41,7 +41,7 @@ private:
 // Appends the text as XML character data: markup characters as entities, a carriage return as a
 // reference (a reader turns a raw one into a line feed), a line feed as CR LF, what XML 1.0
 // cannot hold as U+FFFD, and with aAsciiOnly every other non-ASCII character as a reference.
-void AppendXmlText(QString& aOut, QStringView aText, bool aAsciiOnly);
+void AppendXmlText(std::u16string& aOut, QStringView aText, bool aAsciiOnly);
 
 // An element name XML accepts, reversibly: every unit a name cannot hold (and, for a 7-bit
 // document, every non-ASCII unit) becomes _xHHHH_; "_" is encoded only where it would start such

@@ -121,7 +121,7 @@ QString ReferenceXml(const std::vector<TOp>& ops, bool ascii, bool compact, cons
 QByteArray Encoded(const TTextEncoding& encoding, const std::function<void(TExportTextStream&)>& write) {
     QByteArray bytes;
     bool committed = false;
-    TExportTextStream stream(std::make_unique<Test::TMemoryTarget>(bytes, committed), encoding);
+    TExportTextStream stream(std::make_unique<Ostwerk::Test::TMemoryTarget>(bytes, committed), encoding);
     write(stream);
     stream.Finish();
     return bytes;
@@ -154,9 +154,10 @@ TEST(XmlWriter, WritesWhatQtsWriterWritesOnRandomDocuments) {
         });
         ASSERT_EQ(actual, expected) << "round " << round;
         if (encoding.Kind == TTextEncodingKind::Utf16LE) continue; // the reader takes bytes as UTF-8
-        Test::RXml root;
+        Ostwerk::Test::RXml root;
         QString error;
-        ASSERT_TRUE(Test::ReadXml(actual, root, error)) << "round " << round << ": " << error.toStdString();
+        ASSERT_TRUE(Ostwerk::Test::ReadXml(actual, root, error))
+            << "round " << round << ": " << error.toStdString();
     }
 }
 
