@@ -16,7 +16,7 @@ public:
         const size_t count = FItems.size();
         for (size_t k = 0; k < count; ++k) {
             const size_t i = (FNext + k) % count;
-            if (Matches(FItems[i].first, aName)) {
+            if (FItems[i].first == aName) {
                 FNext = (i + 1) % count;
                 return FItems[i].second;
             }
@@ -27,10 +27,6 @@ public:
     }
 
 private:
-    // The cache holds its keys, so an equal data pointer means equal text.
-    static bool Matches(const QString& aKey, const QString& aName) {
-        return (aKey.constData() == aName.constData() && aKey.size() == aName.size()) || aKey == aName;
-    }
     std::deque<std::pair<QString, T>> FItems; // references stay valid as it grows
     size_t FNext = 0;
 };
