@@ -1,8 +1,8 @@
 #include "export/export_json.h"
 
+#include "export/export_name_cache.h"
 #include "platform/lossless_utf8.h"
 
-#include <QHash>
 #include <QLocale>
 #include <cmath>
 #include <rapidjson/prettywriter.h>
@@ -28,8 +28,8 @@ struct TqimJSON_Writer::TState {
     TExportTextStream& Stream;
     TBuffer Buffer;
     TWriterVariant Writer;
-    QByteArray Utf8;                 // reused for every string
-    QHash<QString, QByteArray> Keys; // member names as written
+    QByteArray Utf8;             // reused for every string
+    TNameCache<QByteArray> Keys; // member names as written
     QLocale Locale;
 
     TState(TExportTextStream& aStream, bool aCompressed)
@@ -55,15 +55,13 @@ struct TqimJSON_Writer::TState {
     template <class F> void With(F&& f) { std::visit(f, Writer); }
 
     const QByteArray& ToUtf8(const QString& text) {
-        Utf8.clear();
+        Utf8.resize(0); // keeps the capacity, unlike clear()
         AppendUtf8Lossless(Utf8, DocumentText(text));
         return Utf8;
     }
 
     void Key(const QString& name) {
-        auto found = Keys.constFind(name);
-        if (found == Keys.cend()) found = Keys.insert(name, ToUtf8(name));
-        const QByteArray& bytes = *found;
+        const QByteArray& bytes = Keys.Get(name, [this](const QString& key) { return ToUtf8(key); });
         With([&](auto& w) { w.Key(bytes.constData(), rapidjson::SizeType(bytes.size()), true); });
     }
 

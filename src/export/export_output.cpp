@@ -55,7 +55,7 @@ void TExportTextStream::WriteEncoded(const char* data, qsizetype size) {
 void TExportTextStream::FlushIfFull() {
     if (FBuffer.size() < BlockSize) return;
     FTarget->Write(FBuffer.constData(), FBuffer.size());
-    FBuffer.clear();
+    FBuffer.resize(0); // keeps the capacity, unlike clear()
 }
 
 void TExportTextStream::Finish() {

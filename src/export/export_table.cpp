@@ -16,58 +16,63 @@ char32_t CodePointAt(QStringView text, qsizetype& i) {
 
 } // namespace
 
-QString HtmlEscaped(const QString& aText, bool aAsciiOnly) {
+void AppendHtmlEscaped(QString& aOut, const QString& aText, bool aAsciiOnly) {
     const QString text = DocumentText(aText, true);
-    QString result;
-    result.reserve(text.size() + 8);
+    qsizetype run = 0; // start of the units not yet appended
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
+        const char16_t c = text[i].unicode();
+        if (c != '&' && c != '<' && c != '>' && c != '"' && (!aAsciiOnly || c < 0x80)) continue;
+        aOut += QStringView(text).sliced(run, i - run);
+        switch (c) {
         case '&':
-            result += QStringLiteral("&amp;");
+            aOut += QLatin1String("&amp;");
             break;
         case '<':
-            result += QStringLiteral("&lt;");
+            aOut += QLatin1String("&lt;");
             break;
         case '>':
-            result += QStringLiteral("&gt;");
+            aOut += QLatin1String("&gt;");
             break;
         case '"':
-            result += QStringLiteral("&quot;");
+            aOut += QLatin1String("&quot;");
             break;
         default:
-            if (aAsciiOnly && c.unicode() >= 0x80)
-                result += QStringLiteral("&#%1;").arg(uint(CodePointAt(text, i)));
-            else
-                result += c;
+            aOut += QStringLiteral("&#%1;").arg(uint(CodePointAt(text, i)));
         }
+        run = i + 1;
     }
+    aOut += QStringView(text).sliced(run);
+}
+
+QString HtmlEscaped(const QString& aText, bool aAsciiOnly) {
+    QString result;
+    AppendHtmlEscaped(result, aText, aAsciiOnly);
     return result;
 }
 
-QString RtfEscaped(const QString& aText) {
+void AppendRtfEscaped(QString& aOut, const QString& aText) {
     const QString text = DocumentText(aText);
-    QString result;
-    result.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    qsizetype run = 0; // start of the units not yet appended
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x20 && u < 0x80 && u != '\\' && u != '{' && u != '}') continue;
+        aOut += QStringView(text).sliced(run, i - run);
+        run = i + 1;
         if (u == '\\' || u == '{' || u == '}') {
-            result += QLatin1Char('\\');
-            result += c;
+            aOut += QLatin1Char('\\');
+            aOut += QChar(u);
         } else if (u == '\t') {
-            result += QStringLiteral("\\tab ");
+            aOut += QLatin1String("\\tab ");
         } else if (u == '\n') {
-            result += QStringLiteral("\\line ");
-        } else if (u < 0x20) {
-            continue; // other control characters have no place in the text
-        } else if (u < 0x80) {
-            result += c;
-        } else {
+            aOut += QLatin1String("\\line ");
+        } else if (u >= 0x80) {
             // Signed 16-bit, one escape per UTF-16 unit; "?" stands in for readers without Unicode.
-            result += QStringLiteral("\\u%1?").arg(int(qint16(u)));
-        }
+            aOut += QLatin1String("\\u");
+            aOut += QString::number(int(qint16(u)));
+            aOut += QLatin1Char('?');
+        } // other control characters have no place in the text
     }
-    return result;
+    aOut += QStringView(text).sliced(run);
 }
 
 THtmlTableWriter::THtmlTableWriter(TExportTextStream& aStream, const QString& aCaption)
@@ -99,7 +104,8 @@ void THtmlTableWriter::Begin(const std::vector<RTableColumn>& aColumns) {
 }
 
 void THtmlTableWriter::Row(int aDepth, const QStringList& aCells) {
-    FLine = QStringLiteral("<tr>");
+    FLine.resize(0); // keeps the capacity; an assignment would drop it
+    FLine += QLatin1String("<tr>");
     for (qsizetype i = 0; i < aCells.size(); ++i) {
         if (i == 0 && aDepth > 0)
             FLine += QStringLiteral("<td style=\"padding-left:%1px\">").arg(4 + aDepth * IndentPixels);
@@ -107,7 +113,8 @@ void THtmlTableWriter::Row(int aDepth, const QStringList& aCells) {
             FLine += QStringLiteral("<td class=\"r\">");
         else
             FLine += QStringLiteral("<td>");
-        FLine += Encoded(aCells[i]) + QStringLiteral("</td>");
+        AppendHtmlEscaped(FLine, aCells[i], FAsciiOnly);
+        FLine += QLatin1String("</td>");
     }
     FLine += QStringLiteral("</tr>");
     FStream.WriteLine(FLine);
@@ -145,14 +152,15 @@ void TRtfTableWriter::Row(int aDepth, const QStringList& aCells) {
 }
 
 void TRtfTableWriter::WriteRow(int aDepth, const QStringList& aCells, bool aBold) {
-    FLine = FRowDefinition;
+    FLine.resize(0); // keeps the capacity; an assignment would drop it
+    FLine += FRowDefinition;
     for (qsizetype i = 0; i < aCells.size(); ++i) {
         FLine += QStringLiteral("\\pard\\intbl");
         if (i == 0 && aDepth > 0)
             FLine += QStringLiteral("\\li%1").arg(aDepth * IndentPixels * TwipsPerPixel);
         if (size_t(i) < FColumns.size() && FColumns[size_t(i)].RightAligned) FLine += QStringLiteral("\\qr");
         FLine += aBold ? QStringLiteral("\\b ") : QStringLiteral(" ");
-        FLine += RtfEscaped(aCells[i]);
+        AppendRtfEscaped(FLine, aCells[i]);
         FLine += aBold ? QStringLiteral("\\b0\\cell") : QStringLiteral("\\cell");
     }
     FLine += QStringLiteral("\\row");

@@ -57,9 +57,10 @@ private:
     QString FLine;
 };
 
-// The text an RTF document holds for these characters.
-QString RtfEscaped(const QString& aText);
+// Appends the text an RTF document holds for these characters.
+void AppendRtfEscaped(QString& aOut, const QString& aText);
 // The text HTML shows for these characters; with aAsciiOnly every other character as a reference.
 QString HtmlEscaped(const QString& aText, bool aAsciiOnly = false);
+void AppendHtmlEscaped(QString& aOut, const QString& aText, bool aAsciiOnly);
 
 } // namespace Ostwerk

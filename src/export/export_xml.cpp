@@ -1,10 +1,18 @@
 #include "export/export_xml.h"
 
+#include <string_view>
+
+using namespace std::string_view_literals;
+
 namespace Ostwerk {
 
 namespace {
 
 constexpr qsizetype DrainSize = 1 << 15;
+
+void Append(std::u16string& aOut, QStringView aText) {
+    aOut.append(reinterpret_cast<const char16_t*>(aText.data()), size_t(aText.size()));
+}
 
 bool IsNameStartChar(char16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
@@ -68,88 +76,159 @@ QString XmlElementNameDecoded(const QString& aName) {
     return result;
 }
 
+void AppendXmlText(std::u16string& aOut, QStringView aText, bool aAsciiOnly) {
+    const auto reference = [&](char32_t code) {
+        aOut += u"&#"sv;
+        Append(aOut, QString::number(uint(code)));
+        aOut += u';';
+    };
+    const auto replacement = [&] {
+        if (aAsciiOnly)
+            aOut += u"&#65533;"sv;
+        else
+            aOut += char16_t(QChar::ReplacementCharacter);
+    };
+    qsizetype run = 0; // start of the units not yet appended
+    const qsizetype size = aText.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = aText[i].unicode();
+        if (c < 0x80) {
+            if (c >= 0x20 && c != '<' && c != '>' && c != '&' && c != '"') continue;
+            if (c == '\t') continue;
+        } else if (!aAsciiOnly && c < 0xD800) {
+            continue;
+        }
+        Append(aOut, aText.sliced(run, i - run));
+        run = i + 1;
+        switch (c) {
+        case '<':
+            aOut += u"&lt;"sv;
+            continue;
+        case '>':
+            aOut += u"&gt;"sv;
+            continue;
+        case '&':
+            aOut += u"&amp;"sv;
+            continue;
+        case '"':
+            aOut += u"&quot;"sv;
+            continue;
+        case '\n':
+            aOut += u"\r\n"sv;
+            continue;
+        case '\r':
+            aOut += u"&#13;"sv;
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF || QChar::isLowSurrogate(c)) {
+            replacement();
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < size && QChar::isLowSurrogate(aText[i + 1].unicode())) {
+                ++i;
+                run = i + 1;
+                if (aAsciiOnly)
+                    reference(QChar::surrogateToUcs4(c, aText[i].unicode()));
+                else
+                    Append(aOut, aText.sliced(i - 1, 2));
+            } else {
+                replacement();
+            }
+        } else if (aAsciiOnly) {
+            reference(c);
+        } else {
+            aOut += c;
+        }
+    }
+    Append(aOut, aText.sliced(run));
+}
+
 TqimXML_Writer::TqimXML_Writer(TExportTextStream& aStream, bool aCompressed)
-    : FStream(aStream), FWriter(&FBuffer), FAsciiOnly(aStream.Encoding().Kind == TTextEncodingKind::Ascii) {
-    FWriter.setAutoFormatting(!aCompressed);
-    FWriter.setAutoFormattingIndent(2);
+    : FStream(aStream), FAsciiOnly(aStream.Encoding().Kind == TTextEncodingKind::Ascii),
+      FIndent(!aCompressed) {
+    FBuffer.reserve(DrainSize + 4096);
     FStream.Write(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" standalone=\"yes\"?>")
                       .arg(aStream.Encoding().MimeName));
-    // The stream writer starts the first element on a new line only when it indents.
+    // Indented, the first element starts its own line like every other.
     if (aCompressed) FStream.Write(u"\r\n");
+}
+
+const QString& TqimXML_Writer::ElementName(const QString& aName) {
+    return FNames.Get(aName, [this](const QString& name) { return XmlElementName(name, FAsciiOnly); });
+}
+
+void TqimXML_Writer::FinishStartTag() {
+    if (!FInStartTag) return;
+    FBuffer += u'>';
+    FInStartTag = false;
+}
+
+void TqimXML_Writer::NewLine() {
+    const qsizetype indent = qsizetype(FOpen.size()) * 2;
+    FBuffer += u"\r\n"sv;
+    FBuffer.append(size_t(indent), u' ');
 }
 
 void TqimXML_Writer::OpenElement(const QString& aName) {
     FHasRoot = true;
-    auto name = FNames.constFind(aName);
-    if (name == FNames.cend()) name = FNames.insert(aName, XmlElementName(aName, FAsciiOnly));
-    FWriter.writeStartElement(*name);
-}
-
-void TqimXML_Writer::Characters(const QString& aText) {
-    // A carriage return goes as a reference: a reader turns a raw one into a line feed.
-    qsizetype start = 0;
-    for (qsizetype cr = aText.indexOf(QLatin1Char('\r')); cr >= 0;
-         cr = aText.indexOf(QLatin1Char('\r'), start)) {
-        if (cr > start) FWriter.writeCharacters(aText.mid(start, cr - start));
-        FWriter.writeEntityReference(QStringLiteral("#13"));
-        start = cr + 1;
-    }
-    if (start < aText.size()) FWriter.writeCharacters(start == 0 ? aText : aText.mid(start));
+    FinishStartTag();
+    if (FIndent && !FWroteContent) NewLine();
+    const QString& name = ElementName(aName);
+    FBuffer += u'<';
+    Append(FBuffer, name);
+    FOpen.push_back(&name);
+    FInStartTag = true;
+    FWroteContent = false;
 }
 
 void TqimXML_Writer::Text(const QString& aValue, TExportValueType aValueType) {
     if (aValue.isEmpty()) return;
-    const QString text = DocumentText(aValue, true);
+    FinishStartTag();
+    FWroteContent = true;
     // Character data cannot hold references, which carriage returns and 7-bit documents need.
-    if (aValueType == TExportValueType::vtTextData && !FAsciiOnly && !text.contains(QLatin1Char('\r')))
-        FWriter.writeCDATA(QLatin1Char('\n') + text);
-    else if (aValueType == TExportValueType::vtText || aValueType == TExportValueType::vtTextData)
-        Characters(QLatin1Char('\n') + text);
-    else
-        Characters(text);
+    if (aValueType == TExportValueType::vtTextData && !FAsciiOnly && !aValue.contains(QLatin1Char('\r'))) {
+        QString text = DocumentText(aValue, true);
+        text.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        FBuffer += u"<![CDATA[\r\n"sv;
+        Append(FBuffer, text);
+        FBuffer += u"]]>"sv;
+        return;
+    }
+    // Multi-line texts start on their own line.
+    if (aValueType == TExportValueType::vtText || aValueType == TExportValueType::vtTextData)
+        FBuffer += u"\r\n"sv;
+    AppendXmlText(FBuffer, aValue, FAsciiOnly);
 }
 
-void TqimXML_Writer::Comment(const QString& aText) {
-    FWriter.writeComment(DocumentText(aText, true));
-}
-
-void TqimXML_Writer::CloseElement(const QString&, bool) {
-    // The stream writer puts the end tag of an element with children on its own indented line and
-    // keeps a value element on one line.
-    FWriter.writeEndElement();
+void TqimXML_Writer::CloseElement() {
+    const QString& name = *FOpen.back();
+    FOpen.pop_back();
+    if (FInStartTag) {
+        FBuffer += u"/>"sv;
+        FInStartTag = false;
+    } else {
+        // The end tag of an element with children goes on its own line.
+        if (FIndent && !FWroteContent) NewLine();
+        FBuffer += u"</"sv;
+        Append(FBuffer, name);
+        FBuffer += u'>';
+    }
+    FWroteContent = false;
     Drain(false);
 }
 
 void TqimXML_Writer::Finish(const QString& aEmptyRoot) {
-    if (!FHasRoot) {
-        OpenElement(aEmptyRoot);
-        FWriter.writeEndElement();
-    }
-    FWriter.writeEndDocument();
-    if (!FBuffer.endsWith(QLatin1Char('\n'))) FBuffer += QLatin1Char('\n'); // the file ends with a line break
+    if (!FHasRoot) OpenElement(aEmptyRoot);
+    while (!FOpen.empty())
+        CloseElement();
+    FBuffer += u"\r\n"sv; // the file ends with a line break
     Drain(true);
 }
 
 void TqimXML_Writer::Drain(bool aAll) {
-    if (!aAll && FBuffer.size() < DrainSize) return;
-    FBuffer.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    if (FAsciiOnly) {
-        // Text outside 7 bits as character references; names are 7-bit already.
-        QString text;
-        text.reserve(FBuffer.size());
-        for (qsizetype i = 0; i < FBuffer.size(); ++i) {
-            const QChar c = FBuffer[i];
-            if (c.unicode() < 0x80) {
-                text += c;
-                continue;
-            }
-            char32_t code = c.unicode();
-            if (c.isHighSurrogate() && i + 1 < FBuffer.size() && FBuffer[i + 1].isLowSurrogate())
-                code = QChar::surrogateToUcs4(c, FBuffer[++i]);
-            text += QStringLiteral("&#%1;").arg(uint(code));
-        }
-        FBuffer = std::move(text);
-    }
+    if (!aAll && FBuffer.size() < size_t(DrainSize)) return;
     FStream.Write(FBuffer);
     FBuffer.clear();
 }
@@ -170,8 +249,8 @@ void TExportParamsXML::WriteValue(const QString& aValue, TExportValueType aValue
     CloseTag(aName, false);
 }
 
-void TExportParamsXML::CloseTag(const QString& aTag, bool aIndent) {
-    FWriter->CloseElement(aTag, aIndent);
+void TExportParamsXML::CloseTag(const QString&, bool) {
+    FWriter->CloseElement();
 }
 
 void TExportParamsXML::FinishWriter() {

@@ -8,6 +8,7 @@
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace Ostwerk {
 namespace {
@@ -33,6 +34,65 @@ QByteArray Render(bool aHtml, const std::vector<std::pair<int, QStringList>>& aR
 
 const QString Odd = QStringLiteral("a<b>&\"c\" {x}\\y Grüße 😀 ") + DecodeUtf8Lossless(QByteArray("\xFF"));
 const QString OddShown = QStringLiteral("a<b>&\"c\" {x}\\y Grüße 😀 \uFFFD");
+
+// The cell escapers append runs of plain characters at once; the reference takes one character
+// at a time.
+QString ReferenceHtml(const QString& aText, bool aAsciiOnly) {
+    QString result;
+    for (const char32_t code : DocumentText(aText, true).toUcs4()) {
+        if (code == '&')
+            result += QStringLiteral("&amp;");
+        else if (code == '<')
+            result += QStringLiteral("&lt;");
+        else if (code == '>')
+            result += QStringLiteral("&gt;");
+        else if (code == '"')
+            result += QStringLiteral("&quot;");
+        else if (aAsciiOnly && code >= 0x80)
+            result += QStringLiteral("&#%1;").arg(uint(code));
+        else
+            result += QString::fromUcs4(&code, 1);
+    }
+    return result;
+}
+
+QString ReferenceRtf(const QString& aText) {
+    QString result;
+    for (const QChar c : DocumentText(aText)) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}')
+            result += QStringLiteral("\\") + c;
+        else if (u == '\t')
+            result += QStringLiteral("\\tab ");
+        else if (u == '\n')
+            result += QStringLiteral("\\line ");
+        else if (u >= 0x80)
+            result += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+        else if (u >= 0x20)
+            result += c;
+    }
+    return result;
+}
+
+TEST(TableExport, CellEscapingMatchesACharacterByCharacterReference) {
+    static const char16_t units[]{'a',    ' ',    '&',    '<',    '>',    '"',   '\\', '{',
+                                  '}',    '\t',   '\n',   '\r',   0x01,   0x7F,  0xE4, 0x20AC,
+                                  0xD83D, 0xDE00, 0xD800, 0xDC00, 0xFFFE, 0xFFFD};
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<size_t> pick(0, std::size(units) - 1);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        for (int n = std::uniform_int_distribution(0, 12)(random); n > 0; --n)
+            text += QChar(units[pick(random)]);
+        // Appending to what a row already holds must leave that alone.
+        QString html = QStringLiteral("<td>");
+        AppendHtmlEscaped(html, text, round % 2 == 1);
+        ASSERT_EQ(html, QStringLiteral("<td>") + ReferenceHtml(text, round % 2 == 1)) << "round " << round;
+        QString rtf = QStringLiteral("\\cell ");
+        AppendRtfEscaped(rtf, text);
+        ASSERT_EQ(rtf, QStringLiteral("\\cell ") + ReferenceRtf(text)) << "round " << round;
+    }
+}
 
 TEST(HtmlExport, TheTableHoldsTheCaptionTheHeaderAndTheCellsEncoded) {
     for (TEncodingType encoding :
