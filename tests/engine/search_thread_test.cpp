@@ -51,7 +51,8 @@ TEST_F(SearchTree, WalksWholeTreeAndCountsEveryDirectoryAndFile) {
     EXPECT_EQ(run.Final.CountFilesAllowed(), 4);
     EXPECT_EQ(run.Final.CountTasks, 0);
     EXPECT_TRUE(run.Log.isEmpty());
-    EXPECT_THAT(run.FileNames(), ElementsAre(P("Other/d.txt"), P("Src/Deep/c.h"), P("Src/b.cpp"), P("a.txt")));
+    EXPECT_THAT(run.FileNames(),
+                ElementsAre(P("Other/d.txt"), P("Src/Deep/c.h"), P("Src/b.cpp"), P("a.txt")));
 }
 
 TEST_F(SearchTree, FilledRecordsCarryListingAndTypeInformation) {
@@ -93,7 +94,8 @@ TEST_F(SearchTree, StartDirectoriesAreDeduplicated) {
     };
     for (const RStartCase& c : cases) {
         QStringList paths;
-        for (const QString& p : c.Paths) paths << P(p);
+        for (const QString& p : c.Paths)
+            paths << P(p);
         const RSearchRun run = RunSearch(Options(paths.join(QLatin1Char(';')), c.WithSubDirs));
         EXPECT_EQ(run.Final.CountDirectoriesFound, c.DirectoriesFound) << c.Name;
         EXPECT_EQ(run.Final.CountFilesFound, c.FilesFound) << c.Name;
@@ -155,7 +157,8 @@ TEST(SearchThread, LinkToAncestorIsSkippedAndTheWalkEnds) {
     EXPECT_TRUE(run.Final.isReady);
     EXPECT_EQ(run.Final.CountDirectoriesError, 2);
     EXPECT_EQ(run.Log.size(), 2);
-    for (const QString& line : run.Log) EXPECT_THAT(line.toStdString(), HasSubstr("Zyklische Verknüpfung übersprungen"));
+    for (const QString& line : run.Log)
+        EXPECT_THAT(line.toStdString(), HasSubstr("Zyklische Verknüpfung übersprungen"));
     EXPECT_EQ(run.Files.size(), 1u);
 }
 
@@ -182,7 +185,8 @@ TEST(SearchThread, DanglingLinkIsAFileWithLinkAttributes) {
 TEST(SearchThread, EveryAcceptedFileIsDeliveredExactlyOnce) {
     TTempTree tree;
     for (int d = 0; d < 40; ++d)
-        for (int f = 0; f < 25; ++f) tree.AddFile(QStringLiteral("d%1/f%2.txt").arg(d).arg(f));
+        for (int f = 0; f < 25; ++f)
+            tree.AddFile(QStringLiteral("d%1/f%2.txt").arg(d).arg(f));
     const RSearchRun run = RunSearch(Options(tree.Root()), {}, 10);
     EXPECT_EQ(run.Files.size(), 1000u);
     EXPECT_TRUE(HasNoDuplicates(run.FileNames()));
@@ -190,15 +194,15 @@ TEST(SearchThread, EveryAcceptedFileIsDeliveredExactlyOnce) {
     EXPECT_TRUE(run.Snapshots.front().ResultList.empty());
     EXPECT_FALSE(run.Snapshots.front().isReady);
     EXPECT_TRUE(run.Snapshots.back().isReady);
-    for (size_t i = 0; i + 1 < run.Snapshots.size(); ++i) EXPECT_FALSE(run.Snapshots[i].isReady);
+    for (size_t i = 0; i + 1 < run.Snapshots.size(); ++i)
+        EXPECT_FALSE(run.Snapshots[i].isReady);
 }
 
 TEST(SearchThread, CancelFromSignalHandlerStopsTheSearch) {
     TTempTree tree;
     tree.AddFile(QStringLiteral("x/f.txt"));
-    const RSearchRun run = RunSearch(Options(tree.Root()), [](TSearchThread*, const RResults&, bool& cancel) {
-        cancel = true;
-    });
+    const RSearchRun run =
+        RunSearch(Options(tree.Root()), [](TSearchThread*, const RResults&, bool& cancel) { cancel = true; });
     EXPECT_TRUE(run.Final.isReady);
     EXPECT_TRUE(run.Final.isCanceled);
     EXPECT_TRUE(run.Files.empty());
@@ -206,11 +210,17 @@ TEST(SearchThread, CancelFromSignalHandlerStopsTheSearch) {
 
 TEST(SearchThread, CancelFromAnotherThreadEndsReadyAndCanceled) {
     TTempTree tree;
-    for (int d = 0; d < 200; ++d) tree.AddFile(QStringLiteral("d%1/e/f.txt").arg(d));
+    for (int d = 0; d < 200; ++d)
+        tree.AddFile(QStringLiteral("d%1/e/f.txt").arg(d));
     std::thread canceller;
-    const RSearchRun run = RunSearch(Options(tree.Root()), [&](TSearchThread* search, const RResults&, bool&) {
-        if (!canceller.joinable()) canceller = std::thread([search] { search->Cancel(); search->Cancel(); });
-    });
+    const RSearchRun run =
+        RunSearch(Options(tree.Root()), [&](TSearchThread* search, const RResults&, bool&) {
+            if (!canceller.joinable())
+                canceller = std::thread([search] {
+                    search->Cancel();
+                    search->Cancel();
+                });
+        });
     canceller.join();
     EXPECT_TRUE(run.Final.isReady);
     EXPECT_TRUE(run.Final.isCanceled);
@@ -241,8 +251,7 @@ TEST(SearchThread, SnapshotCountsTheSignalTaskWhileRunning) {
 TEST(SearchThread, SearchesAtOnceNeverWaitForEachOthersSignalTasks) {
     TTempTree tree;
     tree.AddFile(QStringLiteral("a/f.txt"));
-    QThreadPool& pool = TSearchThread::WorkerPool();
-    const int workers = pool.maxThreadCount();
+    QThreadPool pool;
     pool.setMaxThreadCount(1);
     int ended = 0;
     QEventLoop loop;
@@ -250,10 +259,10 @@ TEST(SearchThread, SearchesAtOnceNeverWaitForEachOthersSignalTasks) {
         if (++ended == 3) loop.quit();
     };
     for (int i = 0; i < 3; ++i)
-        new TSearchThread(Options(tree.Root()), [](TSearchThread*, RResults&, bool&) {}, nullptr, terminate, 10);
+        new TSearchThread(
+            Options(tree.Root()), [](TSearchThread*, RResults&, bool&) {}, nullptr, terminate, 10, &pool);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
-    pool.setMaxThreadCount(workers);
     EXPECT_EQ(ended, 3);
 }
 

@@ -37,9 +37,7 @@ TqimCheckedComboBox::TqimCheckedComboBox(QWidget* parent) : QComboBox(parent) {
     FListMenu->addAction(QStringLiteral("&Alle"), this, [this] { CheckAll(); });
     FListMenu->addAction(QStringLiteral("&Keine"), this, [this] { UncheckAll(); });
     FListMenu->addAction(QStringLiteral("&Umkehren"), this, [this] { InvertChecks(); });
-    connect(FListMenu, &QMenu::aboutToShow, this, [this] {
-        if (OnListBoxPopupMenu) OnListBoxPopupMenu(FListMenu);
-    });
+    connect(FListMenu, &QMenu::aboutToShow, this, [this] { emit OnListBoxPopupMenu(FListMenu); });
     view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { FListMenu->popup(view()->viewport()->mapToGlobal(pos)); });

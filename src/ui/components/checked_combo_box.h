@@ -17,8 +17,6 @@ int MaximizedDropDownWidth(const QList<int>& aTextWidths, int aDropDownCount, in
 class TqimCheckedComboBox : public QComboBox {
     Q_OBJECT
 public:
-    using TNotifyEvent = std::function<void(QObject* sender)>;
-
     explicit TqimCheckedComboBox(QWidget* parent = nullptr);
 
     QString Delimiter() const { return FDelimiter; }
@@ -26,8 +24,6 @@ public:
 
     bool MaximizeDropDownList() const { return FMaximizeDropDownList; }
     void SetMaximizeDropDownList(bool aValue) { FMaximizeDropDownList = aValue; }
-    // Fired when the drop-down list's context menu is about to open; the sender is that menu.
-    TNotifyEvent OnListBoxPopupMenu;
 
     bool Sorted() const { return FSorted; }
     void SetSorted(bool aValue);
@@ -61,6 +57,10 @@ public:
 
     QMenu* ListBoxPopupMenu() const { return FListMenu; }
     void showPopup() override;
+
+signals:
+    // The drop-down list's context menu is about to open.
+    void OnListBoxPopupMenu(QMenu* menu);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -216,7 +216,7 @@ void TqimSearchBox::ApplyFilter() {
     FSettingText = false;
     const quint32 start = TickCount();
     FTreeView->DoFilter(text);
-    if (qimAfterFilterEvent) qimAfterFilterEvent(this, TickCount() - start);
+    emit qimAfterFilterEvent(TickCount() - start);
 }
 
 void TqimSearchBox::ApplySearch(bool backward) {
@@ -232,7 +232,7 @@ void TqimSearchBox::ApplySearch(bool backward) {
     FSettingText = false;
     const quint32 start = TickCount();
     FTreeView->DoSearch(text, backward);
-    if (qimAfterSearchEvent) qimAfterSearchEvent(this, TickCount() - start);
+    emit qimAfterSearchEvent(TickCount() - start);
 }
 
 bool TqimSearchBox::eventFilter(QObject* watched, QEvent* event) {

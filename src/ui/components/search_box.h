@@ -28,8 +28,8 @@ void PushComboItem(QComboBox* combo, const QString& text, int maximum,
 class TqimSearchBox : public QWidget {
     Q_OBJECT
 public:
+    // May change the text about to be used.
     using TFilterSearchBeforeEvent = std::function<void(TqimSearchBox* sender, QString& aSearchText)>;
-    using TFilterSearchAfterEvent = std::function<void(TqimSearchBox* sender, quint32 milliseconds)>;
 
     explicit TqimSearchBox(QWidget* parent = nullptr);
     ~TqimSearchBox() override;
@@ -46,9 +46,7 @@ public:
     QComboBox* SearchEdit() const { return FSearchEdit; }
 
     TFilterSearchBeforeEvent qimBeforeFilterEvent;
-    TFilterSearchAfterEvent qimAfterFilterEvent;
     TFilterSearchBeforeEvent qimBeforeSearchEvent;
-    TFilterSearchAfterEvent qimAfterSearchEvent;
 
     // Places the bar right below the linked tree when the tree sits in a box layout and the bar in
     // none yet: the bar takes over the space below the tree, 2 pixels apart from it.
@@ -62,6 +60,11 @@ public:
     // Empty a field without the cancel that typing causes; true when it held text.
     bool ClearFilterField();
     bool ClearSearchField();
+
+signals:
+    // The field's text was filtered or searched for in the linked tree, taking that many milliseconds.
+    void qimAfterFilterEvent(quint32 milliseconds);
+    void qimAfterSearchEvent(quint32 milliseconds);
 
 protected:
     bool event(QEvent* event) override;

@@ -67,7 +67,7 @@ void TqimVirtualStringTree::DoFilter(const QString& aFilterText) {
         EndUpdate();
         DefaultCursor();
         FInFilter = false;
-        if (qimOnAfterFilter) qimOnAfterFilter(this, TickCount() - FFilterMilliseconds);
+        emit qimOnAfterFilter(TickCount() - FFilterMilliseconds);
         if (!completed) SetqimFiltered(false);
         clearSelection();
         if (generation != FModel->Generation() || FModel->IsHidden(keep)) keep = NoNode;
@@ -114,7 +114,7 @@ void TqimVirtualStringTree::DoFilter(const QString& aFilterText) {
 void TqimVirtualStringTree::DoFilterCancel() {
     FInFilter = false;
     SetqimFiltered(false);
-    if (qimOnFilterCancel) qimOnFilterCancel(this);
+    emit qimOnFilterCancel();
 }
 
 TNode TqimVirtualStringTree::SearchStep(TNode node, bool backward) const {
@@ -146,7 +146,7 @@ void TqimVirtualStringTree::DoSearch(const QString& aSearchText, bool aBackward)
         if (!guard) return;
         EndUpdate();
         FInSearch = false;
-        if (qimOnAfterSearch) qimOnAfterSearch(this, TickCount() - FSearchMilliseconds);
+        emit qimOnAfterSearch(TickCount() - FSearchMilliseconds);
         if (hit != NoNode) {
             FHasFound = true;
             FSearchLastFound = hit;
@@ -192,7 +192,7 @@ void TqimVirtualStringTree::DoSearchCancel() {
     FHasFound = false;
     FSearchLastFound = NoNode;
     viewport()->update();
-    if (qimOnSearchCancel) qimOnSearchCancel(this);
+    emit qimOnSearchCancel();
 }
 
 } // namespace Ostwerk

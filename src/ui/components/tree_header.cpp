@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QMetaMethod>
 #include <algorithm>
 
 namespace Ostwerk {
@@ -17,7 +18,7 @@ void TqimVirtualStringTree::ConnectHeader() {
         menu->popup(header()->mapToGlobal(pos));
     });
     connect(h, &QHeaderView::sectionClicked, this, [this](int column) {
-        if (OnHeaderClick) OnHeaderClick(this, column);
+        emit OnHeaderClick(column);
         // The header turns its sort mark by itself; what it shows is the tree's sort state.
         SetSortColumn(FSortColumn, FSortDirection);
     });
@@ -84,8 +85,9 @@ void TqimVirtualStringTree::SetColumnVisible(int column, bool visible) {
     setColumnHidden(column, !visible);
     if (visible) SetColumnWidth(column, FModel->Columns()[column]->Width);
     FitAutoSizeColumn();
-    if (!OnColumnVisibilityChanged) return;
-    OnColumnVisibilityChanged(this, column, visible);
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TqimVirtualStringTree::OnColumnVisibilityChanged)))
+        return;
+    emit OnColumnVisibilityChanged(column, visible);
     if (qimFiltered()) DoFilter(FFilterText); // the filter tests visible columns only
 }
 

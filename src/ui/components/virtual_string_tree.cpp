@@ -512,7 +512,7 @@ void TqimVirtualStringTree::keyReleaseEvent(QKeyEvent* event) {
     default:
         break;
     }
-    if (OnKeyUp) OnKeyUp(this, event);
+    emit OnKeyUp(event);
     QTreeView::keyReleaseEvent(event);
 }
 

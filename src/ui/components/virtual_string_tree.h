@@ -5,6 +5,7 @@
 #include "ui/components/tree_model.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <QTreeView>
@@ -38,15 +39,9 @@ public:
     using TVTqimSearchAndFilterEvent =
         std::function<void(TqimVirtualStringTree* sender, TNode node, bool& found)>;
     using TVTqimBeforeEvent = std::function<void(TqimVirtualStringTree* sender, QString& aValue)>;
-    using TVTqimAfterEvent = std::function<void(TqimVirtualStringTree* sender, quint32 milliseconds)>;
-    using TNotifyEvent = std::function<void(TqimVirtualStringTree* sender)>;
     using TVTqimColumnProc = std::function<void(TqimVirtualTreeColumn* column)>;
-    using TColumnVisibilityEvent =
-        std::function<void(TqimVirtualStringTree* sender, int column, bool visible)>;
-    using THeaderClickEvent = std::function<void(TqimVirtualStringTree* sender, int column)>;
     using THeaderAddPopupItemEvent =
         std::function<void(TqimVirtualStringTree* sender, int column, TAddPopupItemType& cmd)>;
-    using TKeyEvent = std::function<void(TqimVirtualStringTree* sender, QKeyEvent* event)>;
 
     explicit TqimVirtualStringTree(QWidget* parent = nullptr);
     ~TqimVirtualStringTree() override;
@@ -85,7 +80,7 @@ public:
     virtual TqimVirtualTreeColumn* AddCounterColumn(const QString& aCaption, const QString& aHint, int aWidth,
                                                     const QString& aFieldname);
     bool IsColumnVisible(int column) const;
-    // Shows or hides a column; with a visibility handler attached, an active filter runs again.
+    // Shows or hides a column; with OnColumnVisibilityChanged connected, an active filter runs again.
     void SetColumnVisible(int column, bool visible);
     void IterateColumns(bool aOnlyVisible, const TVTqimColumnProc& aProc) const;
     QString GetInvisibleColumns() const;
@@ -160,19 +155,23 @@ public:
     QToolButton* LocateButtonUp() const { return FLocateButtonUp; }
     QToolButton* LocateButtonDown() const { return FLocateButtonDown; }
 
+    // Hooks that answer: the text a run uses, whether a row matches, how a column is offered.
     TVTqimSearchAndFilterEvent qimOnFilterNode;
     TVTqimBeforeEvent qimOnBeforeFilter;
-    TVTqimAfterEvent qimOnAfterFilter;
-    TNotifyEvent qimOnFilterCancel;
     TVTqimSearchAndFilterEvent qimOnSearchNode;
     TVTqimBeforeEvent qimOnBeforeSearch;
-    TVTqimAfterEvent qimOnAfterSearch;
-    TNotifyEvent qimOnSearchCancel;
-    TColumnVisibilityEvent OnColumnVisibilityChanged;
-    THeaderClickEvent OnHeaderClick;
     THeaderAddPopupItemEvent OnHeaderAddPopupItem;
+
+signals:
+    // A filter or search run ended, also a canceled one, after that many milliseconds.
+    void qimOnAfterFilter(quint32 milliseconds);
+    void qimOnFilterCancel();
+    void qimOnAfterSearch(quint32 milliseconds);
+    void qimOnSearchCancel();
+    void OnColumnVisibilityChanged(int column, bool visible);
+    void OnHeaderClick(int column);
     // Keys released that the tree did not consume itself.
-    TKeyEvent OnKeyUp;
+    void OnKeyUp(QKeyEvent* event);
 
 protected:
     bool event(QEvent* event) override;

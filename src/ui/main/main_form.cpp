@@ -134,9 +134,8 @@ void TfmMain::ConnectHandlers() {
                                           ? QStringLiteral("Search-01.FileIncludeMask")
                                           : QString();
         list->view()->viewport()->installEventFilter(this);
-        list->OnListBoxPopupMenu = [this, list, catchAllEntry](QObject*) {
-            ListBoxPopupMenu(list, catchAllEntry);
-        };
+        connect(list, &TqimCheckedComboBox::OnListBoxPopupMenu, this,
+                [this, list, catchAllEntry] { ListBoxPopupMenu(list, catchAllEntry); });
         AddDeleteEntryItem(list);
     }
 

@@ -2,11 +2,11 @@
 // in HTML or RTF.
 #include "ui/result/result_export.h"
 
-#include "ui/app/error_report.h"
-#include "ui/app/file_dialogs.h"
 #include "export/export_document.h"
 #include "export/export_kinds.h"
 #include "export/export_table.h"
+#include "ui/app/error_report.h"
+#include "ui/app/file_dialogs.h"
 #include "ui/components/virtual_string_tree.h"
 #include "ui/result/result_files_lock.h"
 #include "ui/result/result_form.h"
@@ -34,28 +34,6 @@ void ShowSaveDialog(RExportDialog& aDialog, QWidget*) {
             SelectFile(aDialog.Filename, aDialog.Extensions, TFileDialogKind::fdSave, aDialog.Title);
 }
 
-// The wait banner, the tree's wait cursor, its update bracket and its export operation.
-class TExportStep {
-public:
-    TExportStep(TqimWaitBanner& aBanner, TqimVirtualStringTree& aTree)
-        : FBanner(aBanner, QStringLiteral("Exportieren...")), FTree(aTree) {
-        FTree.WaitCursor();
-        FTree.BeginUpdate();
-        FTree.StartOperation(TVTOperationKind::okExport);
-    }
-    ~TExportStep() {
-        FTree.EndOperation(TVTOperationKind::okExport);
-        FTree.EndUpdate();
-        FTree.DefaultCursor();
-    }
-    TExportStep(const TExportStep&) = delete;
-    TExportStep& operator=(const TExportStep&) = delete;
-
-private:
-    TWaitBannerGuard FBanner;
-    TqimVirtualStringTree& FTree;
-};
-
 // Lets the window breathe during a long write, so that the banner shows and Esc reaches it: at the
 // first row and then every 100 ms.
 class TEventPump {
@@ -71,6 +49,33 @@ private:
 };
 
 } // namespace
+
+// The window's export state, the wait banner, the tree's wait cursor, its update bracket and its
+// export operation.
+class TfmResult::TExportStep {
+public:
+    explicit TExportStep(TfmResult& aWindow)
+        : FWindow(aWindow), FPrevious(std::exchange(aWindow.FState, TRunState::Exporting)),
+          FBanner(*aWindow.WaitBanner, QStringLiteral("Exportieren...")), FTree(*aWindow.vt) {
+        FTree.WaitCursor();
+        FTree.BeginUpdate();
+        FTree.StartOperation(TVTOperationKind::okExport);
+    }
+    ~TExportStep() {
+        FTree.EndOperation(TVTOperationKind::okExport);
+        FTree.EndUpdate();
+        FTree.DefaultCursor();
+        if (FWindow.FState == TRunState::Exporting) FWindow.FState = FPrevious;
+    }
+    TExportStep(const TExportStep&) = delete;
+    TExportStep& operator=(const TExportStep&) = delete;
+
+private:
+    TfmResult& FWindow;
+    const TRunState FPrevious;
+    TWaitBannerGuard FBanner;
+    TqimVirtualStringTree& FTree;
+};
 
 TExportDialogFunc& ExportSaveDialog() {
     static TExportDialogFunc dialog = ShowSaveDialog;
@@ -112,7 +117,7 @@ void TfmResult::WriteRows(TExportParams& aExportParams, const RExportSource& aSo
 
 void TfmResult::ExportTree(TExportType aExportType) {
     try {
-        const TExportStep step(*WaitBanner, *vt);
+        const TExportStep step(*this);
         const RExportKind& kind = ExportKind(aExportType);
         std::unique_ptr<TExportParams> params = CreateExportParams(aExportType);
         params->WithHeader = GetExportWithHeader();
@@ -167,7 +172,7 @@ void TfmResult::ExportRendered(TRenderType aRenderType) {
         ExportSaveDialog()(dialog, this);
         if (dialog.Filename.isEmpty()) return;
 
-        const TExportStep step(*WaitBanner, *vt);
+        const TExportStep step(*this);
         // The filter option off: the rendering holds the filtered-out rows too.
         const bool includeFiltered = vt->qimFiltered() && !GetExportCheckFilter();
         const bool onlySelected = GetExportCheckSelection() && vt->GetSelectedNodes().size() > 1;

@@ -53,17 +53,22 @@ QList<TfmResult*> TfmResult::Windows() {
 }
 
 bool TfmResult::IsSearchRunning() const {
-    return SearchThread != nullptr;
+    return FState == TRunState::Starting || FState == TRunState::Running || FState == TRunState::Completing;
+}
+
+bool TfmResult::LetEventsRun(QEventLoop::ProcessEventsFlags aFlags) {
+    // A close that began before goes on waiting for its search.
+    const QPointer<TfmResult> self(this);
+    const bool wasClosing = FState == TRunState::Closing;
+    QCoreApplication::processEvents(aFlags);
+    return self && (wasClosing || FState != TRunState::Closing);
 }
 
 void TfmResult::Start(const RGrepOptions& aGrepOptions) {
-    const QPointer<TfmResult> self(this);
-    Prepare(aGrepOptions);
-    if (self && !FClosing) RunSearch();
+    if (Prepare(aGrepOptions)) RunSearch();
 }
 
-void TfmResult::Prepare(const RGrepOptions& aGrepOptions) {
-    const QPointer<TfmResult> self(this);
+bool TfmResult::Prepare(const RGrepOptions& aGrepOptions) {
     FGrepOptions = aGrepOptions;
     FillHeader();
     if (!FColumnsCreated) {
@@ -78,27 +83,28 @@ void TfmResult::Prepare(const RGrepOptions& aGrepOptions) {
     LoadGeometryOnce();
     show();
     FitSummaryRows();
-    QCoreApplication::processEvents();
-    if (!self) return;
+    if (!LetEventsRun()) return false;
     // Room for the summary, the cancel bar and a few rows of the list.
     setMinimumHeight(pnTop->height() + pnCancel->height() + 20);
+    return true;
 }
 
 void TfmResult::RunSearch() {
-    if (FStarting) return; // the run being started is the one asked for
-    if (FCompleting) {
+    switch (FState) {
+    case TRunState::Completing:
         // The end of the run cannot be awaited from inside itself; the repeat follows it.
         FRepeatPending = true;
         return;
+    case TRunState::Starting:  // the run being started is the one asked for
+    case TRunState::Exporting: // the export walks the list's nodes; a new run would clear them under it
+    case TRunState::Closing:
+        return;
+    case TRunState::Idle:
+    case TRunState::Running:
+        break;
     }
-    const QPointer<TfmResult> self(this);
-    FStarting = true;
-    const auto started = qScopeGuard([self] {
-        if (self) self->FStarting = false;
-    });
-    if (SearchThread && !CancelAndWait(true)) return;
-    if (FClosing) return;
-    SetPopupOnTop(false);
+    FState = TRunState::Starting;
+    if (!CancelAndWait(true)) return;
     pnCancel->show();
     vtSearchBox->setEnabled(false); // no filter runs while files arrive
     vt->SetEmptyListMessage(QStringLiteral("< suchen >"));
@@ -110,11 +116,11 @@ void TfmResult::RunSearch() {
         bnCancel->setFocus();
     }
     FView->SetTrackingUserOnly(true);
-    QCoreApplication::processEvents();
-    if (!self || FClosing) return;
+    if (!LetEventsRun()) return;
     FillProtocolHeader();
     FFatalError.clear();
     // The handlers run on the window thread; a window closed or a run replaced in between ignores them.
+    const QPointer<TfmResult> self(this);
     const quint64 run = ++FRunId;
     SearchThread = new TSearchThread(
         FGrepOptions.SearchOptions,
@@ -123,11 +129,11 @@ void TfmResult::RunSearch() {
         },
         {},
         [self, run](TSearchThread* sender) {
-            if (self && self->FRunId == run && self->FTerminateAttached)
-                self->OnSearchThreadTerminate(sender);
+            if (self && self->FRunId == run) self->OnSearchThreadTerminate(sender);
         },
-        200);
-    QCoreApplication::processEvents();
+        200, FWorkerPool);
+    FState = TRunState::Running;
+    LetEventsRun();
 }
 
 void TfmResult::FillProtocolHeader() {
@@ -138,19 +144,18 @@ bool TfmResult::CancelAndWait(bool aUntilTerminated) {
     const QPointer<TSearchThread> search = SearchThread;
     if (!search) return true;
     search->Cancel();
-    const QPointer<TfmResult> self(this);
     // Signals and the end of the search wake the wait; the timer makes sure it looks every 100 ms.
     QTimer tick;
     tick.start(100);
     const auto ended = [&] {
         if (!search) return true;
-        // Until terminated: the terminate handler ran and forgot the search (unless closing detached it).
-        if (aUntilTerminated && FTerminateAttached) return SearchThread != search;
+        // Until terminated: the end of the run was completed, which forgets the search. A closing
+        // window completes nothing and only waits for the search to stop.
+        if (aUntilTerminated && FState != TRunState::Closing) return SearchThread != search;
         return search->isReady() || search->isFinished();
     };
-    while (self && !ended())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (!self) return false;
+    while (!ended())
+        if (!LetEventsRun(QEventLoop::WaitForMoreEvents)) return false;
     SearchThread = nullptr;
     return true;
 }
@@ -184,16 +189,9 @@ void TfmResult::FinishRun(const RResults& aResults) {
 }
 
 void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, const QString& aFatalError) {
-    if (FClosing) return;
-    const QPointer<TfmResult> self(this);
-    FCompleting = true;
-    const auto completed = qScopeGuard([self] {
-        if (!self) return;
-        self->FCompleting = false;
-        if (!std::exchange(self->FRepeatPending, false) || self->FClosing) return;
-        QMetaObject::invokeMethod(
-            self.data(), [window = self.data()] { window->RunSearch(); }, Qt::QueuedConnection);
-    });
+    if (FState == TRunState::Closing) return;
+    // The end of a run that a new one replaces belongs to that start.
+    if (FState != TRunState::Starting) FState = TRunState::Completing;
     // A search ended by an error sends no last snapshot: its files arrive here.
     AppendFiles(std::exchange(aResults.ResultList, {}));
     FResults = std::move(aResults);
@@ -209,12 +207,7 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     const int minHeight = height() - pnVT->height() + 80;
     if (height() < minHeight) resize(width(), minHeight);
     setMinimumHeight(minHeight);
-    QCoreApplication::processEvents();
-    if (!self) return;
-    if (FClosing) {
-        SearchThread = nullptr;
-        return;
-    }
+    if (!LetEventsRun()) return;
 
     FLog << ProtocolEnd(aProblems, aFatalError, FResults.isCanceled, FResults.CountMilliseconds);
     vt->SetEmptyListMessage(FResults.isCanceled ? QStringLiteral("< abgebrochen >")
@@ -224,13 +217,11 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     FView->SetTrackingUserOnly(false);
     const QString focused = FView->LastFocusedFilename();
     const QStringList selected = FView->LastSelectedFilenames();
-    SetPopupOnTop(false);
     vtSearchBox->setEnabled(false);
     {
         const auto restore = qScopeGuard([this] {
             FView->SetTracking(true);
             vtSearchBox->setEnabled(true);
-            SetPopupOnTop(true);
         });
         const TWaitBannerGuard banner(*WaitBanner, QStringLiteral("Anzeige einrichten..."));
         vt->WaitCursor();
@@ -242,6 +233,11 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     vt->setFocus();
     Beep();
     SearchThread = nullptr;
+    if (FState == TRunState::Completing) {
+        FState = TRunState::Idle;
+        if (std::exchange(FRepeatPending, false))
+            QMetaObject::invokeMethod(this, &TfmResult::RunSearch, Qt::QueuedConnection);
+    }
     if (!aFatalError.isEmpty()) ReportError(aFatalError, this);
 }
 
@@ -264,9 +260,7 @@ void TfmResult::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    FClosing = true;
-    SetPopupOnTop(false);
-    FTerminateAttached = false;
+    FState = TRunState::Closing;
     SaveWindowGeometry(this);
     if (!CancelAndWait(false)) return;
     event->accept();

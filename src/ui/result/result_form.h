@@ -4,6 +4,7 @@
 #include "engine/search_types.h"
 #include "export/export_kinds.h"
 #include "settings/search_history.h"
+#include <QEventLoop>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -17,6 +18,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QThreadPool;
 
 namespace Ostwerk {
 
@@ -37,11 +39,16 @@ public:
 
     // Copies the criteria, shows the window and runs the search.
     void Start(const RGrepOptions& aGrepOptions);
-    // Start without running a search: criteria, summary, columns, window shown.
-    void Prepare(const RGrepOptions& aGrepOptions);
-    // Repeats the search; a running search is canceled and awaited first.
+    // Start without running a search: criteria, summary, columns, window shown. False when the
+    // window was closed meanwhile.
+    bool Prepare(const RGrepOptions& aGrepOptions);
+    // Repeats the search; a running search is canceled and awaited first. Asked for while a run
+    // ends, the repeat follows that end; while a run starts or an export runs, nothing happens.
     void RunSearch();
+    // From the start of a run to the end of its completion.
     bool IsSearchRunning() const;
+    // The pool the searches run on; null: the shared one.
+    void SetWorkerPool(QThreadPool* aPool) { FWorkerPool = aPool; }
 
     // Progress handler of the search: counters, time text, delivered files appended (and taken out of
     // the snapshot, so that it cannot deliver them twice).
@@ -113,24 +120,28 @@ private:
 
     void LoadGeometryOnce();
     // A run and its end.
+    // Lets waiting events run; true when the caller may go on: the window is still there and no close
+    // began meanwhile.
+    bool LetEventsRun(QEventLoop::ProcessEventsFlags aFlags = QEventLoop::AllEvents);
     void FillProtocolHeader();
+    // False when the caller may not go on: the window was closed or is gone.
     bool CancelAndWait(bool aUntilTerminated);
     void OnSearchThreadTerminate(TSearchThread* Sender);
     void CompleteRun(RResults aResults, const QStringList& aProblems, const QString& aFatalError);
     void AppendFiles(std::vector<RFile> aFiles);
 
     // The exports.
+    class TExportStep;
     std::shared_ptr<const RExportSource> ExportSource(bool aWithColumns) const;
     void WriteRows(TExportParams& aExportParams, const RExportSource& aSource);
     void ExportRendered(TRenderType aRenderType);
 
     // Commands.
     void bnCancelClick();
-    void miRepeatClick();
     void miCopyToClipboardClick();
     void FormKeyUp(const QKeyEvent* aEvent);
+    // Only while the window is idle.
     void pmPopup(const QPoint& aGlobalPos);
-    void SetPopupOnTop(bool aOn);
     void UpdateExportOptionChecks();
     void ShowProtocol();
     // Before the box filters or searches: its history goes to the other windows and the settings.
@@ -139,6 +150,7 @@ private:
     QComboBox* HistoryField(bool aFilter) const;
 
     QPointer<TSearchThread> SearchThread;
+    QThreadPool* FWorkerPool = nullptr;
     RGrepOptions FGrepOptions;
     TFilesList FFiles;
     QStringList FLog;
@@ -146,17 +158,15 @@ private:
     QString FFatalError; // the error that ended the last run
     TResultView* FView = nullptr;
 
+    // What the window is doing. Starting covers the end of the run it replaces; Closing is final.
+    enum class TRunState { Idle, Starting, Running, Completing, Exporting, Closing };
+    TRunState FState = TRunState::Idle;
+    // A repeat asked for while a run completes: it follows that end.
+    bool FRepeatPending = false;
     // Each run gets its own number, so that a late call of an earlier run is recognised.
     quint64 FRunId = 0;
-    bool FTerminateAttached = true;
-    bool FClosing = false;
-    // A run is being started or completed while events are let through: a repeat waits.
-    bool FStarting = false;
-    bool FCompleting = false;
-    bool FRepeatPending = false;
     bool FColumnsCreated = false;
     bool FGeometryLoaded = false;
-    bool FPopupOnTop = false;
 
     std::array<RSummaryRow, SummaryRowCount> FRows{};
     QWidget* pnTop = nullptr;

@@ -36,11 +36,10 @@ void TfmResult::FormKeyUp(const QKeyEvent* aEvent) {
     }
     if ((key == Qt::Key_F5 || key == Qt::Key_F9) && modifiers == Qt::NoModifier) {
         // From the event loop: the key is delivered to its control before the window may go away.
-        QMetaObject::invokeMethod(
-            this, [this] { miRepeatClick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TfmResult::RunSearch, Qt::QueuedConnection);
         return;
     }
-    if (SearchThread) return;
+    if (IsSearchRunning()) return;
     if (key == Qt::Key_C && modifiers == Qt::ControlModifier)
         FView->FilenamesToClipboard(true);
     else if (key == Qt::Key_C && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
@@ -55,22 +54,12 @@ void TfmResult::bnCancelClick() {
     if (SearchThread && !SearchThread->isReady()) SearchThread->Cancel();
 }
 
-void TfmResult::miRepeatClick() {
-    // A running export walks the list's nodes; a new run would clear them under it.
-    if (vt->IsOperationRunning(TVTOperationKind::okExport)) return;
-    RunSearch();
-}
-
 void TfmResult::miCopyToClipboardClick() {
     FView->FilenamesToClipboard(!IsKeyDown(Qt::Key_Shift));
 }
 
-void TfmResult::SetPopupOnTop(bool aOn) {
-    FPopupOnTop = aOn;
-}
-
 void TfmResult::pmPopup(const QPoint& aGlobalPos) {
-    if (SearchThread || vt->IsOperationRunning(TVTOperationKind::okExport)) return;
+    if (FState != TRunState::Idle) return;
     switch (FView->ViewType()) {
     case TViewType::vtList:
         miViewTypeList->setChecked(true);

@@ -122,20 +122,12 @@ void TfmResult::FormCreate() {
     FView = new TResultView(vt, vtSearchBox, FFiles, *WaitBanner, lbFilesFiltered, this);
     FView->IsSearchRunning = [this] { return IsSearchRunning(); };
 
-    // The box's own handlers (if the view set any) run first.
-    for (const bool filter : {true, false}) {
-        auto& event = filter ? vtSearchBox->qimBeforeFilterEvent : vtSearchBox->qimBeforeSearchEvent;
-        event = [this, filter, previous = event](TqimSearchBox* sender, QString& text) {
-            if (previous) previous(sender, text);
-            ShareHistory(filter, text);
-        };
-    }
+    vtSearchBox->qimBeforeFilterEvent = [this](TqimSearchBox*, QString& text) { ShareHistory(true, text); };
+    vtSearchBox->qimBeforeSearchEvent = [this](TqimSearchBox*, QString& text) { ShareHistory(false, text); };
     connect(bnCancel, &QPushButton::clicked, this, [this] { bnCancelClick(); });
     pnTop->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pnTop, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (FPopupOnTop) pmPopup(pnTop->mapToGlobal(pos));
-    });
-    SetPopupOnTop(true);
+    connect(pnTop, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { pmPopup(pnTop->mapToGlobal(pos)); });
 }
 
 QWidget* TfmResult::CreateSummary() {
@@ -238,8 +230,7 @@ void TfmResult::CreatePopupMenu() {
     miRepeat = AddMenuEntry(pm, "miRepeat", QStringLiteral("&Wiederholen (<F5> oder <F9>)"),
                             QStringLiteral("wiederholt die Suche und evtl. das Ersetzen"));
     // From the event loop: the menu is done with its action before the window may go away.
-    connect(
-        miRepeat, &QAction::triggered, this, [this] { miRepeatClick(); }, Qt::QueuedConnection);
+    connect(miRepeat, &QAction::triggered, this, &TfmResult::RunSearch, Qt::QueuedConnection);
     pm->addSeparator();
 
     QMenu* viewTypes = pm->addMenu(QStringLiteral("&Anzeige-Typ"));

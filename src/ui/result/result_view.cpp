@@ -47,29 +47,21 @@ TResultView::~TResultView() {
     model->OnGetIcon = nullptr;
     model->OnPrepareCompare = nullptr;
     model->OnPaintText = nullptr;
-    FTree->OnHeaderClick = nullptr;
     FTree->OnHeaderAddPopupItem = nullptr;
-    FTree->OnColumnVisibilityChanged = nullptr;
-    FTree->OnKeyUp = nullptr;
     FTree->qimOnBeforeFilter = nullptr;
-    FTree->qimOnAfterFilter = nullptr;
-    FTree->qimOnFilterCancel = nullptr;
     FTree->qimOnBeforeSearch = nullptr;
-    FTree->qimOnAfterSearch = nullptr;
 }
 
 void TResultView::ConnectTreeEvents() {
-    FTree->OnHeaderClick = [this](TqimVirtualStringTree*, int column) { HeaderClick(column); };
+    connect(FTree, &TqimVirtualStringTree::OnHeaderClick, this, &TResultView::HeaderClick);
     FTree->OnHeaderAddPopupItem = [this](TqimVirtualStringTree*, int column, TAddPopupItemType& cmd) {
         if (column == rsFile)
             cmd = TAddPopupItemType::apDisabled; // the names always stay
         else if (!FIsSearchInclude && IsSearchTextColumn(column))
             cmd = TAddPopupItemType::apHidden;
     };
-    FTree->OnColumnVisibilityChanged = [this](TqimVirtualStringTree*, int, bool) {
-        ColumnVisibilityChanged();
-    };
-    FTree->OnKeyUp = [this](TqimVirtualStringTree*, QKeyEvent* event) { KeyUp(event); };
+    AttachColumnVisibility();
+    connect(FTree, &TqimVirtualStringTree::OnKeyUp, this, &TResultView::KeyUp);
     FTree->viewport()->installEventFilter(this);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QWidget::customContextMenuRequested, this,
@@ -82,25 +74,35 @@ void TResultView::ConnectTreeEvents() {
         if (FFilesFiltered) FFilesFiltered->clear();
         FWaitBanner.ShowWait(QStringLiteral("Filtern..."));
     };
-    FTree->qimOnAfterFilter = [this](TqimVirtualStringTree* tree, quint32 milliseconds) {
+    connect(FTree, &TqimVirtualStringTree::qimOnAfterFilter, this, [this](quint32 milliseconds) {
         FWaitBanner.CloseWait();
         if (!FFilesFiltered) return;
-        if (!tree->qimFiltered()) {
+        if (!FTree->qimFiltered()) {
             FFilesFiltered->clear();
             return;
         }
-        const quint32 count = tree->qimFilterCount();
+        const quint32 count = FTree->qimFilterCount();
         FFilesFiltered->setText(QStringLiteral("(gefiltert: ") + CountText(count) +
                                 (count == 1 ? QStringLiteral(" Datei - ") : QStringLiteral(" Dateien - ")) +
                                 SecondsText(milliseconds) + QStringLiteral(" Sekunden)"));
-    };
-    FTree->qimOnFilterCancel = [this](TqimVirtualStringTree*) {
+    });
+    connect(FTree, &TqimVirtualStringTree::qimOnFilterCancel, this, [this] {
         if (FFilesFiltered) FFilesFiltered->clear();
-    };
+    });
     FTree->qimOnBeforeSearch = [this](TqimVirtualStringTree*, QString&) {
         FWaitBanner.ShowWait(QStringLiteral("Suchen..."));
     };
-    FTree->qimOnAfterSearch = [this](TqimVirtualStringTree*, quint32) { FWaitBanner.CloseWait(); };
+    connect(FTree, &TqimVirtualStringTree::qimOnAfterSearch, this, [this] { FWaitBanner.CloseWait(); });
+}
+
+void TResultView::AttachColumnVisibility() {
+    FColumnVisibility = connect(FTree, &TqimVirtualStringTree::OnColumnVisibilityChanged, this,
+                                &TResultView::ColumnVisibilityChanged);
+}
+
+TResultView::TColumnsSetByView TResultView::DetachColumnVisibility() {
+    disconnect(FColumnVisibility);
+    return qScopeGuard(std::function<void()>([this] { AttachColumnVisibility(); }));
 }
 
 void TResultView::SetSearchInclude(bool aIsSearchInclude) {
@@ -112,8 +114,7 @@ TViewType TResultView::ViewType() const {
 }
 
 void TResultView::InitColumns() {
-    const auto visibilityHandler = std::exchange(FTree->OnColumnVisibilityChanged, nullptr);
-    const auto restoreHandler = qScopeGuard([&] { FTree->OnColumnVisibilityChanged = visibilityHandler; });
+    const TColumnsSetByView detached = DetachColumnVisibility();
     if (FSearchBox) FSearchBox->setEnabled(false);
     FTree->setIndentation(10);
     FTree->SetDefaultNodeHeight(24);
@@ -140,8 +141,7 @@ void TResultView::InitColumns() {
 }
 
 void TResultView::ApplyColumnVisibility() {
-    const auto visibilityHandler = std::exchange(FTree->OnColumnVisibilityChanged, nullptr);
-    const auto restoreHandler = qScopeGuard([&] { FTree->OnColumnVisibilityChanged = visibilityHandler; });
+    const TColumnsSetByView detached = DetachColumnVisibility();
     FTree->SetAutoResize(false);
     for (int column = 0; column < ResultColumnCount; ++column)
         FTree->SetColumnVisible(column, true);

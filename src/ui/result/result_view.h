@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStringList>
 #include <functional>
 #include <span>
@@ -125,8 +126,13 @@ private:
     void SelectFirstLeaf();
     void ReportShellError(const QString& aError) const;
     void ConnectTreeEvents();
+    // While the view sets the columns itself, neither a stored setting nor a filter run follows.
+    using TColumnsSetByView = QScopeGuard<std::function<void()>>;
+    void AttachColumnVisibility();
+    [[nodiscard]] TColumnsSetByView DetachColumnVisibility();
 
     QPointer<TqimVirtualStringTree> FTree;
+    QMetaObject::Connection FColumnVisibility;
     QPointer<TqimSearchBox> FSearchBox;
     TFilesList& FFiles;
     TqimWaitBanner& FWaitBanner;

@@ -146,10 +146,10 @@ TEST(CheckedComboBox, ListMenuChecksAllNoneOrInverts) {
 
 TEST(CheckedComboBox, ListMenuOpeningFiresEventWithTheMenu) {
     TqimCheckedComboBox combo;
-    QObject* sender = nullptr;
-    combo.OnListBoxPopupMenu = [&](QObject* s) { sender = s; };
+    QMenu* opened = nullptr;
+    QObject::connect(&combo, &TqimCheckedComboBox::OnListBoxPopupMenu, [&](QMenu* menu) { opened = menu; });
     emit combo.ListBoxPopupMenu()->aboutToShow();
-    EXPECT_EQ(sender, combo.ListBoxPopupMenu());
+    EXPECT_EQ(opened, combo.ListBoxPopupMenu());
 }
 
 TEST(CheckedComboBox, ClickInDropDownTogglesCheckAndKeepsListOpen) {

@@ -14,7 +14,8 @@ namespace {
 
 QStringList Items(const QComboBox& combo) {
     QStringList items;
-    for (int i = 0; i < combo.count(); ++i) items.append(combo.itemText(i));
+    for (int i = 0; i < combo.count(); ++i)
+        items.append(combo.itemText(i));
     return items;
 }
 
@@ -27,12 +28,9 @@ TEST(PushComboItem, MovesOrInsertsAtTopAndCutsToMaximum) {
         int Current;
     };
     const RCase cases[] = {
-        {{"a", "b"}, "c", 0, {"c", "a", "b"}, 0},
-        {{"a", "b", "c"}, "c", 0, {"c", "a", "b"}, 0},
-        {{"a", "b"}, "a", 0, {"a", "b"}, 0},
-        {{"a", "b", "c"}, "d", 2, {"d", "a"}, 0},
-        {{"a", "b", "c"}, "", 2, {"a", "b"}, -1},
-        {{"a", "b"}, "A", 0, {"A", "a", "b"}, 0},
+        {{"a", "b"}, "c", 0, {"c", "a", "b"}, 0}, {{"a", "b", "c"}, "c", 0, {"c", "a", "b"}, 0},
+        {{"a", "b"}, "a", 0, {"a", "b"}, 0},      {{"a", "b", "c"}, "d", 2, {"d", "a"}, 0},
+        {{"a", "b", "c"}, "", 2, {"a", "b"}, -1}, {{"a", "b"}, "A", 0, {"A", "a", "b"}, 0},
     };
     for (const RCase& c : cases) {
         QComboBox combo;
@@ -68,7 +66,8 @@ protected:
 
 TEST_F(SearchBoxTest, EnterFiltersAndKeepsHistoryTypingCancels) {
     box->SetqimMaxEntries(2);
-    for (const char* text : {"zeile 1", "treffer", "zeile 3"}) Type(box->FilterEdit(), text);
+    for (const char* text : {"zeile 1", "treffer", "zeile 3"})
+        Type(box->FilterEdit(), text);
     EXPECT_TRUE(tree->qimFiltered());
     EXPECT_EQ(tree->qimFilterText(), QStringLiteral("zeile 3"));
     EXPECT_EQ(Items(*box->FilterEdit()), (QStringList{"zeile 3", "treffer"}));
@@ -80,7 +79,7 @@ TEST_F(SearchBoxTest, EnterSearchesShiftEnterBackwardEscCancels) {
     int before = 0;
     int after = 0;
     box->qimBeforeSearchEvent = [&](TqimSearchBox*, QString&) { ++before; };
-    box->qimAfterSearchEvent = [&](TqimSearchBox*, quint32) { ++after; };
+    QObject::connect(box, &TqimSearchBox::qimAfterSearchEvent, [&] { ++after; });
     tree->SelectedAndFocused(3);
     Type(box->SearchEdit(), "treffer");
     EXPECT_EQ(tree->FocusedNode(), 7);

@@ -120,7 +120,8 @@ TEST_F(TreeColumnWidths, ColumnMenuFollowsTheOwnerAndKeepsOneColumn) {
 TEST_F(TreeColumnWidths, HeaderClicksReachTheOwnerAndTheSortMarkShowsTheTreesOrder) {
     tree.header()->setSectionsClickable(true);
     std::vector<int> clicked;
-    tree.OnHeaderClick = [&](TqimVirtualStringTree*, int column) { clicked.push_back(column); };
+    QObject::connect(&tree, &TqimVirtualStringTree::OnHeaderClick,
+                     [&](int column) { clicked.push_back(column); });
     const QPoint onColumn2(tree.header()->sectionViewportPosition(2) + 10, 5);
     QTest::mouseClick(tree.header()->viewport(), Qt::LeftButton, {}, onColumn2);
     EXPECT_EQ(clicked, std::vector<int>{2});

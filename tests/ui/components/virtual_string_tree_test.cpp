@@ -53,7 +53,7 @@ TEST(TreeFilter, HiddenColumnsNeverMatchAndHidingReRunsTheFilter) {
     TqimVirtualStringTree tree;
     TestTree::Fill(tree, FilterRows(), 2);
     int notified = 0;
-    tree.OnColumnVisibilityChanged = [&](TqimVirtualStringTree*, int, bool) { ++notified; };
+    QObject::connect(&tree, &TqimVirtualStringTree::OnColumnVisibilityChanged, [&] { ++notified; });
     tree.DoFilter(QStringLiteral("abc"));
     tree.SetColumnVisible(1, false);
     EXPECT_EQ(notified, 1);
@@ -66,7 +66,7 @@ TEST(TreeFilter, EmptyTextOrCancelShowsAllRows) {
         TqimVirtualStringTree tree;
         TestTree::Fill(tree, FilterRows(), 2);
         int cancels = 0;
-        tree.qimOnFilterCancel = [&](TqimVirtualStringTree*) { ++cancels; };
+        QObject::connect(&tree, &TqimVirtualStringTree::qimOnFilterCancel, [&] { ++cancels; });
         tree.DoFilter(QStringLiteral("sonst"));
         ASSERT_EQ(ShownNodes(tree).size(), 1u);
         if (viaCancel)
@@ -87,7 +87,7 @@ TEST(TreeFilter, HooksMayChangeTextAndOverruleRows) {
         if (node == 2) found = false;
     };
     quint32 afterCalls = 0;
-    tree.qimOnAfterFilter = [&](TqimVirtualStringTree*, quint32) { ++afterCalls; };
+    QObject::connect(&tree, &TqimVirtualStringTree::qimOnAfterFilter, [&] { ++afterCalls; });
     tree.DoFilter(QStringLiteral("zzz"));
     EXPECT_EQ(tree.qimFilterText(), QStringLiteral("datei"));
     EXPECT_EQ(ShownNodes(tree), (std::vector<TNode>{0, 1}));

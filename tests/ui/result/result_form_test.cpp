@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -87,35 +88,40 @@ qsizetype LinesStartingWith(const QStringList& lines, const QString& start) {
                          [&](const QString& line) { return line.startsWith(start); });
 }
 
-// Occupies every worker of the search engine, so that a search stays running until Release.
+// The window's searches run on a pool of their own whose workers are all occupied, so that a search
+// stays running until Release.
 class THeldWorkers {
 public:
-    THeldWorkers() : FCount(TSearchThread::WorkerPool().maxThreadCount()) {
-        for (int i = 0; i < FCount; ++i)
-            TSearchThread::WorkerPool().start([this] {
+    explicit THeldWorkers(TfmResult* aWindow) : FWindow(aWindow) {
+        FPool.setMaxThreadCount(Count);
+        for (int i = 0; i < Count; ++i)
+            FPool.start([this] {
                 ++FStarted;
                 FGate.acquire();
-                ++FEnded;
             });
-        EXPECT_TRUE(QTest::qWaitFor([this] { return FStarted == FCount; }, Patience));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return FStarted == Count; }, Patience));
+        FWindow->SetWorkerPool(&FPool);
     }
     ~THeldWorkers() {
         Release();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return FEnded == FCount; }, Patience));
+        // The search stops using the pool before the pool goes.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !FWindow || !FWindow->IsSearchRunning(); }, Patience));
+        if (FWindow) FWindow->SetWorkerPool(nullptr);
     }
     void Release() {
         if (FReleased) return;
         FReleased = true;
-        FGate.release(FCount);
+        FGate.release(Count);
     }
     bool Released() const { return FReleased; }
 
 private:
-    const int FCount;
+    static constexpr int Count = 2;
+    const QPointer<TfmResult> FWindow;
     QSemaphore FGate;
     std::atomic<int> FStarted{0};
-    std::atomic<int> FEnded{0};
     bool FReleased = false;
+    QThreadPool FPool; // first to go: it waits for its tasks
 };
 
 class ResultWindow : public testing::Test {
@@ -415,7 +421,7 @@ TEST_F(ResultWindow, CtrlCCopiesTheSelectedFilesAndWithoutSelectionNothing) {
 TEST_F(ResultWindow, EscapeTwiceCancelsTheRunOnce) {
     TfmResult* window = NewWindow();
     {
-        THeldWorkers held;
+        THeldWorkers held(window);
         window->Start(Criteria());
         ASSERT_TRUE(window->IsSearchRunning());
         EXPECT_TRUE(Shown(window, "pnCancel"));
@@ -437,7 +443,7 @@ TEST_F(ResultWindow, RepeatingRestartsWithClearedListsAlsoDuringARun) {
         Criteria([](RSearchOptions& o) { o.FileIncludeMask = QStringLiteral("*.txt"); });
     const QStringList rows{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("d.txt")};
     {
-        THeldWorkers held;
+        THeldWorkers held(window);
         window->Start(criteria);
         ASSERT_TRUE(window->IsSearchRunning());
         // The first run can only end once the workers are free again, while the repeat waits for it:
@@ -493,7 +499,7 @@ TEST_F(ResultWindow, ARepeatAskedForWhileARunEndsFollowsThatEnd) {
 
 TEST_F(ResultWindow, ClosingDuringARunCancelsAndWaitsAndNothingReachesTheClosedWindow) {
     QPointer<TfmResult> window = NewWindow();
-    THeldWorkers held;
+    THeldWorkers held(window);
     window->Start(Criteria());
     ASSERT_TRUE(window->IsSearchRunning());
     QTimer::singleShot(0, [&held] { held.Release(); }); // from the events closing runs while it waits
@@ -510,6 +516,23 @@ TEST_F(ResultWindow, ClosingDuringARunCancelsAndWaitsAndNothingReachesTheClosedW
     const QScreen* screen = QGuiApplication::primaryScreen();
     EXPECT_TRUE(
         LoadFormSize(stored, {screen->virtualGeometry(), screen->geometry(), screen->availableGeometry()}));
+}
+
+TEST_F(ResultWindow, ClosingWhileARepeatWaitsForThePreviousRunStartsNoOtherRun) {
+    QPointer<TfmResult> window = NewWindow();
+    THeldWorkers held(window);
+    window->Start(Criteria());
+    ASSERT_TRUE(window->IsSearchRunning());
+    // From the events the repeat runs while it waits for the first run to end.
+    QTimer::singleShot(0, [&] {
+        held.Release();
+        EXPECT_TRUE(window->close());
+    });
+    window->RunSearch();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->IsSearchRunning()) << "the repeat went on in the closed window";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(ResultWindow, TheNextWindowTakesTheSizeTheLastOneWasClosedWith) {
@@ -586,7 +609,7 @@ TEST_F(ResultWindow, PopupMenuOffersItsEntriesOnlyWhenNoSearchRuns) {
     EXPECT_EQ(selection->text(), QStringLiteral("Selektion beachten"));
     pm->hide();
 
-    THeldWorkers held;
+    THeldWorkers held(window);
     Key(window, Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([window] { return window->IsSearchRunning(); }, Patience));
     Key(window, Qt::Key_M, Qt::ControlModifier);
