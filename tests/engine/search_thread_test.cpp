@@ -212,16 +212,19 @@ TEST(SearchThread, CancelFromAnotherThreadEndsReadyAndCanceled) {
     TTempTree tree;
     for (int d = 0; d < 200; ++d)
         tree.AddFile(QStringLiteral("d%1/e/f.txt").arg(d));
-    std::thread canceller;
+    // The first snapshot waits until the other thread has cancelled, so the walk cannot finish first.
+    bool cancelled = false;
     const RSearchRun run =
         RunSearch(Options(tree.Root()), [&](TSearchThread* search, const RResults&, bool&) {
-            if (!canceller.joinable())
-                canceller = std::thread([search] {
-                    search->Cancel();
-                    search->Cancel();
-                });
+            if (cancelled) return;
+            std::thread canceller([search] {
+                search->Cancel();
+                search->Cancel();
+            });
+            canceller.join();
+            cancelled = true;
         });
-    canceller.join();
+    EXPECT_TRUE(cancelled);
     EXPECT_TRUE(run.Final.isReady);
     EXPECT_TRUE(run.Final.isCanceled);
     EXPECT_LT(run.Files.size(), 200u);
