@@ -142,7 +142,9 @@ void TIni::SetString(const RIniDef& aEntry, const QString& aValue, bool aQuoted)
         const bool changed = GetString(aEntry) != aValue;
         if (!changed && !(aEntry.WriteAny && !provider.ValueExists(section, aEntry.Key))) return;
         QString text = aEntry.Encrypted ? EncodeIniValue(aValue) : aValue;
-        if (aQuoted) text = QuotedStr(text);
+        // Reading removes outer single quotes: a plain text that has them is stored quoted, so it
+        // reads back as written.
+        if (aQuoted || DequotedStr(text) != text) text = QuotedStr(text);
         provider.WriteString(section, aEntry.Key, text);
     });
 }

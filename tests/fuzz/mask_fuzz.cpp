@@ -114,11 +114,34 @@ bool Match(const std::vector<RItem>& items, QStringView name) {
 
 enum class RError { None, Mask, Argument };
 
+// Items end at ";" and ","; an item that starts with a double quote keeps its separators up to
+// the next lone quote (a doubled quote stands for one).
 QStringList Pieces(const QString& text) {
     QStringList pieces;
-    for (const QString& part : text.split(u';'))
-        for (const QString& piece : part.split(u','))
-            if (!piece.isEmpty()) pieces << piece;
+    QString item;
+    bool quoted = false, atStart = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c != u'"')
+                item += c;
+            else if (i + 1 < text.size() && text[i + 1] == u'"')
+                item += text[++i];
+            else
+                quoted = false;
+        } else if (c == u';' || c == u',') {
+            if (!item.isEmpty()) pieces << item;
+            item.clear();
+            atStart = true;
+        } else if (c == u'"' && atStart) {
+            quoted = true;
+            atStart = false;
+        } else {
+            atStart = false;
+            item += c;
+        }
+    }
+    if (!item.isEmpty()) pieces << item;
     return pieces;
 }
 

@@ -201,6 +201,18 @@ TEST_F(IniStore, TypedWritesStoreTheirPlainTexts) {
     }
 }
 
+TEST_F(IniStore, PlainTextWithOuterSingleQuotesIsStoredQuotedSoItReadsBackAsWritten) {
+    const auto def = Def(QStringLiteral("V"));
+    Ini.AddEntry(def);
+    for (const char* text : {"", "'x'", "'it''s'"}) {
+        SCOPED_TRACE(text);
+        Ini.SetString(def, QString::fromLatin1(text), false);
+        EXPECT_EQ(Ini.GetString(def), QString::fromLatin1(text));
+    }
+    Ini.SetString(def, QStringLiteral("plain 'x"), false);
+    EXPECT_EQ(FileText(), QStringLiteral("[General]\nV=plain 'x\n\n"));
+}
+
 TEST_F(IniStore, UnchangedValueIsNotWrittenUnlessWriteAnyAndKeyMissing) {
     HandWrite("[General]\nKept='same'\n");
     Ini.AddEntry(Def(QStringLiteral("Kept")));
