@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = DecodeFile(bytes);
     const QString normal = TIniDocument(text).Text();
     Require(TIniDocument(normal).Text() == normal);
-    const bool keepable = DecodeUtf8Lossless(EncodeUtf8Lossless(text)) == text;
+    const auto stable = [](const QString& t) { return DecodeUtf8Lossless(EncodeUtf8Lossless(t)) == t; };
+    bool keepable = stable(text);
 
     const QString fileName = Folder->filePath(QStringLiteral("fuzz.ini"));
     Require(WriteFile(fileName, bytes));
@@ -137,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             try {
                 ini.SetString(entries[i].Def, values[i], i % 2 == 1);
                 entries[i].Value = values[i];
+                // Undecodable bytes that a new value puts side by side may form a valid character
+                // in the file: such a value cannot read back as it was.
+                keepable = keepable && stable(values[i]);
             } catch (const EArgumentError&) {
                 // A section name that a header can hold but the writer refuses: the key keeps its value.
             }
