@@ -1,5 +1,6 @@
 #include "platform/file_utils.h"
 
+#include "base/program_info.h"
 #include "platform/file_system.h"
 
 #include <QCollator>
@@ -111,7 +112,7 @@ int CompareVersions(const QString& a, const QString& b) {
 }
 
 QString ProgramFileVersion() {
-    QString version = QStringLiteral(FYNDRA_VERSION);
+    QString version = QString::fromUtf8(ProgramInfo::Version);
     NormalizeVersion(version);
     return version;
 }

@@ -1,5 +1,6 @@
 #include "support/local_zone.h"
 #include "platform/file_utils.h"
+#include "base/program_info.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -177,7 +178,7 @@ TEST(Versions, CompareVersionsNamesThePartThatDiffers) {
 TEST(Versions, ProgramFileVersionIsTheProjectVersionWithFourNumbers) {
     const QString version = ProgramFileVersion();
     EXPECT_EQ(version.split(QLatin1Char('.')).size(), 4) << version.toStdString();
-    EXPECT_EQ(version, QStringLiteral(FYNDRA_VERSION));
+    EXPECT_EQ(version, QString::fromUtf8(ProgramInfo::Version));
 }
 
 QString RunAndRead(const QString& program, const QStringList& arguments) {

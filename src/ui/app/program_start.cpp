@@ -1,5 +1,6 @@
 #include "ui/app/program_start.h"
 
+#include "base/program_info.h"
 #include "app/app_locale.h"
 #include "ui/app/application.h"
 
@@ -28,7 +29,7 @@ void LoadQtTranslation(QApplication& app) {
 
 void InitProgram(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Fyndra"));
-    QApplication::setApplicationVersion(QStringLiteral(FYNDRA_VERSION));
+    QApplication::setApplicationVersion(QString::fromUtf8(ProgramInfo::Version));
     QApplication::setDesktopFileName(QStringLiteral("fyndra"));
     InitLocale();
     LoadQtTranslation(app);
