@@ -120,7 +120,13 @@ RScreenAreas ScreenAreasOf(const QWidget* aWindow) {
 bool LoadWindowGeometry(QWidget* aWindow) {
     RFormGeometry form = FormGeometryOf(aWindow);
     const QSize extra = FrameExtra(aWindow, form);
-    if (!LoadFormSize(form, ScreenAreasOf(aWindow))) return false;
+    if (!LoadFormSize(form, ScreenAreasOf(aWindow))) {
+        // Nothing stored: the default size, but never larger than the screen.
+        if (const QScreen* screen = ScreenOf(aWindow))
+            aWindow->resize(aWindow->size().boundedTo(screen->availableGeometry().size() - extra));
+        if (!aWindow->isVisible()) new TFitWhenFramed(aWindow);
+        return false;
+    }
     const QRect wanted(form.Bounds.topLeft(), form.ClientSize + extra);
     const QScreen* screen = ScreenFor(wanted, aWindow);
     const QRect frame = FitIntoArea(wanted, screen ? screen->availableGeometry() : QRect());
@@ -142,6 +148,14 @@ void PlaceFrame(QWidget* aWindow, const QPoint& aFramePos) {
         return;
     }
     aWindow->move(aFramePos); // frame known, or the window not created yet: move places the frame
+}
+
+void SetMinimumHeightOnScreen(QWidget* aWindow, int aHeight) {
+    if (const QScreen* screen = ScreenOf(aWindow)) {
+        const int frame = aWindow->frameGeometry().height() - aWindow->height();
+        aHeight = std::min(aHeight, screen->availableGeometry().height() - frame);
+    }
+    aWindow->setMinimumHeight(aHeight);
 }
 
 void SaveWindowGeometry(const QWidget* aWindow, bool withPosition) {

@@ -21,6 +21,9 @@ QRect FitIntoArea(QRect frame, const QRect& area);
 bool LoadWindowGeometry(QWidget* aWindow);
 // Puts the window's frame (not its client area) at the point, before and after the first show.
 void PlaceFrame(QWidget* aWindow, const QPoint& aFramePos);
+// Sets the window's minimum height, but never more than its screen can show, so that a window
+// with many rows at a large scale still fits (its rows are squeezed instead).
+void SetMinimumHeightOnScreen(QWidget* aWindow, int aHeight);
 void SaveWindowGeometry(const QWidget* aWindow, bool withPosition = true);
 
 } // namespace Ostwerk

@@ -85,7 +85,7 @@ bool TfmResult::Prepare(const RGrepOptions& aGrepOptions) {
     FitSummaryRows();
     if (!LetEventsRun()) return false;
     // Room for the summary, the cancel bar and a few rows of the list.
-    setMinimumHeight(pnTop->height() + pnCancel->height() + 20);
+    SetMinimumHeightOnScreen(this, pnTop->height() + pnCancel->height() + 20);
     return true;
 }
 
@@ -204,9 +204,8 @@ void TfmResult::CompleteRun(RResults aResults, const QStringList& aProblems, con
     FRows[rFilesAllowed].Panel->setVisible(IsRowShown(rSearchExclude) || IsRowShown(rSearchInclude) ||
                                            FResults.CountFilesError > 0);
     layout()->activate();
-    const int minHeight = height() - pnVT->height() + 80;
-    if (height() < minHeight) resize(width(), minHeight);
-    setMinimumHeight(minHeight);
+    SetMinimumHeightOnScreen(this, height() - pnVT->height() + 80);
+    if (height() < minimumHeight()) resize(width(), minimumHeight());
     if (!LetEventsRun()) return;
 
     FLog << ProtocolEnd(aProblems, aFatalError, FResults.isCanceled, FResults.CountMilliseconds);

@@ -110,10 +110,23 @@ TEST_F(WindowGeometry, AStoredWindowLargerThanTheScreenOrOffItComesBackInsideIt)
         ASSERT_TRUE(LoadWindowGeometry(window.get()));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); });
-        EXPECT_TRUE(area.contains(window->frameGeometry()))
-            << testing::PrintToString(window->frameGeometry());
+        const bool fits = QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); });
+        EXPECT_TRUE(fits) << testing::PrintToString(window->frameGeometry());
     }
+}
+
+TEST_F(WindowGeometry, AFirstStartWithADefaultLargerThanTheScreenFitsIt) {
+    // At a large scale factor the default size of a window can exceed a small screen.
+    const QRect area = Available();
+    auto window = NewWindow();
+    window->resize(area.size() + QSize(600, 200));
+    EXPECT_FALSE(LoadWindowGeometry(window.get())) << "nothing stored yet";
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Many rows at a large scale ask for more height than the screen has.
+    SetMinimumHeightOnScreen(window.get(), area.height() + 300);
+    const bool fits = QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); });
+    EXPECT_TRUE(fits) << testing::PrintToString(window->frameGeometry());
 }
 
 } // namespace
