@@ -1,20 +1,12 @@
 #include "base/cmd_line_list.h"
 
+#include "base/trim_control.h"
 #include <QCoreApplication>
 #include <QLocale>
 
 namespace Ostwerk {
 
 namespace {
-
-QString TrimControl(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QDate ParseLocaleShortDate(const QString& text) {
     const QLocale locale;

@@ -1,5 +1,6 @@
 #include "settings/ini_values.h"
 
+#include "base/trim_control.h"
 #include <QRandomGenerator>
 #include <QTimeZone>
 #include <cmath>
@@ -12,16 +13,6 @@ namespace {
 
 constexpr QChar Quote = QLatin1Char('\'');
 const QDate ZeroDate(1899, 12, 30);
-
-// Blanks and control characters, as the settings texts are trimmed.
-QString TrimControl(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 std::optional<qint64> ParseSigned(const QString& text) {
     const QString t = TrimControl(text);
