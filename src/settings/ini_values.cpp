@@ -1,6 +1,7 @@
 #include "settings/ini_values.h"
 
 #include "base/trim_control.h"
+
 #include <QRandomGenerator>
 #include <QTimeZone>
 #include <cmath>
