@@ -2,6 +2,8 @@
 
 #include "cli/cli_export.h"
 
+#include <QRegularExpression>
+
 namespace Ostwerk {
 
 namespace {
@@ -64,11 +66,27 @@ bool IsKnownKey(const QString& key) {
     return known.contains(key) || TCliExport::IsExportKey(key);
 }
 
-// Names separated by ";" or ","; unknown names are left out.
-TFileAttributes Attributes(const TCmdLineList& args, const char* key) {
+// Names separated by ";" or ",", blanks around them allowed. An unknown name is an error: left out,
+// it would silently widen or narrow the search.
+bool ReadAttributes(const TCmdLineList& args, const char* key, TFileAttributes& attributes, QString& error) {
     QString text;
     args.TryGetValue(QLatin1String(key), text);
-    return ParseAttributeNames(text.replace(QLatin1Char(','), QLatin1Char(';')), QStringLiteral(";"));
+    attributes = {};
+    for (const QString& part : text.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
+        if (name.isEmpty()) continue;
+        const TFileAttributes one = ParseAttributeNames(name, QStringLiteral(";"));
+        if (one.IsEmpty()) {
+            QStringList known;
+            for (int bit = 0; bit < FileAttributeCount; ++bit)
+                known << AttributeName(TFileAttribute(bit));
+            error = QStringLiteral("Unbekanntes Attribut bei %1: \"%2\" (erlaubt: %3)")
+                        .arg(QLatin1String(key), name, known.join(QStringLiteral(", ")));
+            return false;
+        }
+        attributes = TFileAttributes(quint16(attributes.Bits() | one.Bits()));
+    }
+    return true;
 }
 
 // A bound that cannot be read must not silently mean "no bound": with a replacement that would
@@ -146,10 +164,12 @@ bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RS
         if (QString value; args.TryGetValue(QLatin1String(k.Key), value)) result.*k.Field = value;
     for (const auto& k : SwitchKeys)
         args.TryGetValue(QLatin1String(k.Key), result.*k.Field);
-    if (args.ContainsKey(QStringLiteral("attributinclude")))
-        result.AttributesInclude = Attributes(args, "attributinclude");
-    if (args.ContainsKey(QStringLiteral("attributexclude")))
-        result.AttributesExclude = Attributes(args, "attributexclude");
+    if (args.ContainsKey(QStringLiteral("attributinclude")) &&
+        !ReadAttributes(args, "attributinclude", result.AttributesInclude, error))
+        return false;
+    if (args.ContainsKey(QStringLiteral("attributexclude")) &&
+        !ReadAttributes(args, "attributexclude", result.AttributesExclude, error))
+        return false;
     if (!ReadBounds(args, result, error)) return false;
     QString replace;
     if (args.TryGetValue(QStringLiteral("replace"), replace) && result.IsSearchInclude()) {

@@ -147,7 +147,10 @@ TEST(FyndraCli, InvalidArgumentsExitTwoWithAGermanMessage) {
         {QStringLiteral("paths=")},
         {QStringLiteral("paths=;,")},
         {QStringLiteral("paths=/tmp"), QStringLiteral("colour=red")},
-        {QStringLiteral("paths=/tmp"), QStringLiteral("yes=1"), QStringLiteral("sizes=1")}};
+        {QStringLiteral("paths=/tmp"), QStringLiteral("yes=1"), QStringLiteral("sizes=1")},
+        // Left out, an unknown attribute would silently widen the search.
+        {QStringLiteral("paths=/tmp"), QStringLiteral("attributinclude=hidden;Farbe")},
+        {QStringLiteral("paths=/tmp"), QStringLiteral("attributexclude=Farbe")}};
     for (const QStringList& args : cases) {
         const RCliRun run = RunCli(args);
         EXPECT_EQ(run.ExitCode, 2) << args.join(' ').toStdString();
@@ -209,8 +212,7 @@ TEST(FyndraCliCriteria, MasksSubdirsAndAttributesReachTheSearch) {
                     {{"attributexclude=READONLY;hidden"}, {"a.txt", "b.log", ".h.txt", "r.txt", "sub/c.txt"}},
                     {{"attributinclude=Hidden"}, {".h.txt", ".hr.txt"}},
                     {{"attributinclude=hidden,readonly"}, {".hr.txt"}},
-                    {{"attributinclude=hidden;Farbe"}, {".h.txt", ".hr.txt"}}, // unknown names are left out
-                    {{"attributinclude=Farbe"}, all},
+                    {{"attributinclude= hidden , readonly "}, {".hr.txt"}},
                 });
 }
 
