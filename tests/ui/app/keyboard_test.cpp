@@ -75,7 +75,7 @@ TEST(Keyboard, TheReleaseOfAKeyHeldWhenADialogClosedDoesNotReachTheWindowBelow) 
     window.show();
     QTest::keyPress(&window, Qt::Key_Return); // the press that closed the dialog
     DiscardQueuedKeys();
-    QTest::qWait(20); // the queue is worked off; the key is still held
+    QCoreApplication::processEvents(); // the queue is worked off; the key is still held
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(&window, &repeat);
     QTest::keyRelease(&window, Qt::Key_Return);
