@@ -4,7 +4,9 @@
 #include "platform/debugger.h"
 #include "settings/settings_defs.h"
 #include "settings/settings_migration.h"
+#include "ui/app/help_files.h"
 #include "ui/app/message_dialog.h"
+#include "ui/app/splash_screen.h"
 #include "ui/app/styles.h"
 
 namespace Ostwerk {
@@ -70,11 +72,13 @@ void ApplyStyleSetting(const QString& aName) {
 }
 
 void ShowBanner() {
-    if (Ini().GetAsBoolean(QStringLiteral("General.Banner"))) ShowSplashBanner();
+    if (!IsDebuggerAttached() && Ini().GetAsBoolean(QStringLiteral("General.Banner"))) ShowSplashBanner();
 }
 
 void ShowSplashBanner() {
-    // Left empty until the splash form exists.
+    // Without fading the banner would vanish as soon as it appeared: it then stays a second.
+    const bool fading = WindowOpacityWorks();
+    ShowSplash(fading, HelpPageFile(100), true, fading ? 0 : 1);
 }
 
 } // namespace Ostwerk

@@ -17,11 +17,11 @@ bool CheckSettings(bool aDevelopmentMode);
 // applied, and then stores nothing. The main window's style menu calls it.
 void ApplyStyleSetting(const QString& aName);
 
-// Shows the start banner when "General.Banner" is true.
+// Shows the start banner when "General.Banner" is true and no debugger is attached.
 void ShowBanner();
 
-// The start banner itself: the splash form, animated, closing by itself, opening the maker's web
-// site when clicked. Does nothing until the splash form exists.
+// The start banner itself: fading where the window system can, closing by itself, opening the
+// help's start page when clicked.
 void ShowSplashBanner();
 
 } // namespace Ostwerk

@@ -14,7 +14,7 @@ TqimElideLabel::TqimElideLabel(const QString& text, QWidget* parent) : QLabel(te
 }
 
 QString TqimElideLabel::ElidedText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return fontMetrics().elidedText(text(), FElideMode, contentsRect().width());
 }
 
 QSize TqimElideLabel::minimumSizeHint() const {

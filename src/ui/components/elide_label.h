@@ -14,9 +14,17 @@ public:
     // The text as it is painted in the current width.
     QString ElidedText() const;
     QSize minimumSizeHint() const override;
+    // Where the text is cut; at the end unless set otherwise (paths are cut in the middle).
+    void SetElideMode(Qt::TextElideMode aMode) {
+        FElideMode = aMode;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::TextElideMode FElideMode = Qt::ElideRight;
 };
 
 } // namespace Ostwerk

@@ -3,17 +3,14 @@
 #include "ui/app/message_dialog.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QWidget>
-#include <optional>
 
 namespace Ostwerk {
 
 namespace {
 
 struct RHelpState {
-    std::optional<QString> HelpFile;
     THelpHook Hook;
     bool KeyInstalled = false;
 };
@@ -39,28 +36,15 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
-        // An open menu has the keyboard but not the focus.
+        // An open menu has the keyboard; otherwise the key's receiver tells the window, also for a
+        // window in which nothing has the focus.
         QWidget* start = QApplication::activePopupWidget();
-        if (!start) start = QApplication::focusWidget();
         if (!start) start = static_cast<QWidget*>(watched);
         return ApplicationHelp(HelpContextOf(start));
     }
 };
 
 } // namespace
-
-QString ApplicationHelpFile() {
-    std::optional<QString>& file = State().HelpFile;
-    if (!file) {
-        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Fyndra.chm");
-        file = QFileInfo(beside).isFile() ? beside : QString();
-    }
-    return *file;
-}
-
-void SetApplicationHelpFile(const QString& aFileName) {
-    State().HelpFile = aFileName;
-}
 
 void SetApplicationHelpHook(THelpHook aHook) {
     State().Hook = std::move(aHook);

@@ -1,13 +1,9 @@
 #pragma once
-// The program's help: the help file, the hook that shows a help topic, and F1 in every window.
+// The program's help: the hook that shows a help topic, and F1 in every window.
 #include <QString>
 #include <functional>
 
 namespace Ostwerk {
-
-// "Fyndra.chm" beside the program when it exists, until another name is set; empty: no help file.
-QString ApplicationHelpFile();
-void SetApplicationHelpFile(const QString& aFileName);
 
 // Shows the topic of a help context; true when the request was handled.
 using THelpHook = std::function<bool(int aHelpContext)>;

@@ -90,6 +90,7 @@ void TfmMain::FormCreate() {
     InstallHelpKey();
     setProperty(HelpContextProperty, WindowHelpContext);
     FillStylesMenu();
+    ActivateDrops();
     LoadWindowGeometry(this);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/main/size_list.h"
 
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -104,6 +105,13 @@ private:
     Qt::CaseSensitivity EntryCase(const TqimCheckedComboBox* aList) const;
     void SetAttributeChecks(TqimCheckedComboBox* aList, TFileAttributes aAttributes);
 
+    // Files and folders dropped on the path and mask fields.
+    void ActivateDrops();
+    void DroppedText(QWidget* aSender, const QString& aText);
+    void PathsDropped(QWidget* aSender, const QStringList& aFiles);
+    void PathMasksDropped(QWidget* aSender, const QStringList& aFiles);
+    void FileMasksDropped(QWidget* aSender, const QStringList& aFiles);
+
     // The history slider.
     void UpdateHistorySlider();
     quint8 HistoryEntryAt(int aPosition) const;
@@ -121,6 +129,7 @@ private:
     void miAutoUpdatesClick();
     void miCheckUpdatesClick();
     void miOpenHelpClick();
+    void miOpenInfoClick();
     bool AppHelp(int aHelpContext);
     void PopupAtClientOrigin();
     void CopyWindowPicture();

@@ -331,10 +331,8 @@ void TfmMain::BuildMenu() {
     miOpenHelp = addItem("miOpenHelp", QStringLiteral("Hilfe (<F1>)"),
                          QStringLiteral("zeigt die Programm-Hilfe an"), &TfmMain::miOpenHelpClick);
     pm->addSeparator();
-    // The information window is not part of the program yet.
-    miOpenInfo =
-        addItem("miOpenInfo", QStringLiteral("Info"), QStringLiteral("zeigt Programm-Info"), nullptr);
-    miOpenInfo->setEnabled(false);
+    miOpenInfo = addItem("miOpenInfo", QStringLiteral("Info"), QStringLiteral("zeigt Programm-Info"),
+                         &TfmMain::miOpenInfoClick);
     connect(pm, &QMenu::aboutToShow, this, &TfmMain::pmPopup);
 }
 

@@ -4,10 +4,14 @@
 
 #include "app/app_title.h"
 #include "settings/settings_defs.h"
+#include "ui/app/help_files.h"
+#include "ui/app/help_window.h"
 #include "ui/app/message_dialog.h"
 #include "ui/app/shell.h"
 #include "ui/app/start_checks.h"
 #include "ui/app/styles.h"
+#include "ui/app/window_geometry.h"
+#include "ui/info/info_form.h"
 #include "ui/main/app_help.h"
 #include "ui/main/menu_check.h"
 
@@ -22,6 +26,7 @@ namespace {
 
 constexpr int MessageHelpContext = 215;
 constexpr int HelpMenuContext = 100;
+constexpr int InfoHelpContext = 270;
 
 const QString IniWarningText = QStringLiteral("Ungeeignete Änderungen an der INI-Datei können die Anwendung "
                                               "unbrauchbar machen!\r\n\r\nSie können die INI-Datei "
@@ -104,14 +109,23 @@ void TfmMain::miOpenHelpClick() {
     AppHelp(HelpMenuContext);
 }
 
-bool TfmMain::AppHelp(int /*aHelpContext*/) {
-    // The help file is opened as a whole: its topics need a viewer that knows help contexts.
-    const QString helpFile = ApplicationHelpFile();
-    const QString error =
-        helpFile.isEmpty() ? QStringLiteral("Die Hilfedatei wurde nicht gefunden!") : OpenFile(helpFile);
-    if (!error.isEmpty())
-        MsgDlg(false, error, QStringLiteral("Hilfe anzeigen"), TMsgDlgType::mtWarning, this, {},
-               MessageHelpContext);
+void TfmMain::miOpenInfoClick() {
+    auto* info = new TfmInfo(this);
+    info->InitIniFilename(IniFileName());
+    info->InitHelp(InfoHelpContext);
+    info->InitImage(windowIcon());
+    info->InitCloseEvent([](TfmInfo* sender) { SaveWindowGeometry(sender, true); });
+    LoadWindowGeometry(info);
+    info->show();
+}
+
+bool TfmMain::AppHelp(int aHelpContext) {
+    const QString page = HelpPageFile(aHelpContext);
+    if (page.isEmpty())
+        MsgDlg(false, QStringLiteral("Die Hilfedatei wurde nicht gefunden!"),
+               QStringLiteral("Hilfe anzeigen"), TMsgDlgType::mtWarning, this, {}, MessageHelpContext);
+    else
+        THelpWindow::Instance()->ShowPage(page);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "settings/search_history.h"
 #include "support/find_child.h"
 #include "support/temp_tree.h"
+#include "ui/app/help_files.h"
 #include "ui/app/message_dialog.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/db_check_box.h"
@@ -67,7 +68,7 @@ protected:
         std::dynamic_pointer_cast<TIniMemFileProvider>(Ini().Provider(0))
             ->SetFilename(Tree.Path("fyndra.ini"));
         RegisterSettings();
-        SetApplicationHelpFile(QString());
+        SetHelpFolder(QString());
         Data = Tree.AddDir(QStringLiteral("data"));
         Tree.AddFile(QStringLiteral("data/a.txt"), "alpha");
     }
