@@ -5,6 +5,7 @@
 #include "base/cmd_line_list.h"
 #include "base/errors.h"
 #include "platform/debugger.h"
+#include "ui/app/display_functions.h"
 #include "ui/app/file_dialogs.h"
 #include "ui/app/keyboard.h"
 #include "ui/app/message_dialog.h"
@@ -21,7 +22,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -377,7 +377,7 @@ void TfmMain::PopupAtClientOrigin() {
 
 void TfmMain::CopyWindowPicture() {
     // A developer's aid for screenshots of the window.
-    if (IsDebuggerAttached()) QGuiApplication::clipboard()->setPixmap(grab());
+    if (IsDebuggerAttached()) CopyWindowToClipboard(this, false);
 }
 
 void TfmMain::RunCheckVersion(bool aAlways) {
