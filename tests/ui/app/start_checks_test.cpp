@@ -5,6 +5,7 @@
 #include "settings/settings_defs.h"
 #include "support/when_modal.h"
 #include "ui/app/message_dialog.h"
+#include "ui/app/splash_screen.h"
 #include "ui/app/styles.h"
 #include "ui/app/styles_folder_test.h"
 
@@ -37,15 +38,18 @@ struct RShownMessage {
 };
 
 RShownMessage Describe(QMessageBox* box) {
-    RShownMessage m{box->windowTitle(), box->text(), box->icon(), {}, {}, box->property(HelpContextProperty).toInt()};
-    for (QAbstractButton* button : box->buttons()) m.Buttons << button->text();
+    RShownMessage m{
+        box->windowTitle(), box->text(), box->icon(), {}, {}, box->property(HelpContextProperty).toInt()};
+    for (QAbstractButton* button : box->buttons())
+        m.Buttons << button->text();
     m.Buttons.sort();
     if (box->defaultButton()) m.DefaultButton = box->defaultButton()->text();
     return m;
 }
 
 void CloseOpenMessages() {
-    for (QMessageBox* box : OpenMessages()) box->close();
+    for (QMessageBox* box : OpenMessages())
+        box->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -91,9 +95,12 @@ protected:
     void WriteGeneral(const QString& version, const QString& style) {
         QFile file(FPath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("[%1]\nVersion='%2'\nStyle='%3'\n").arg(UserGeneral(), version, style).toUtf8());
+        file.write(
+            QStringLiteral("[%1]\nVersion='%2'\nStyle='%3'\n").arg(UserGeneral(), version, style).toUtf8());
     }
-    void WriteStyle(const QString& name) { TStylesFolderTest::WriteStyle(name + QStringLiteral(".vsf"), Sheet); }
+    void WriteStyle(const QString& name) {
+        TStylesFolderTest::WriteStyle(name + QStringLiteral(".vsf"), Sheet);
+    }
 
     QString FPath;
     IIniProviderPtr FSaved;
@@ -101,7 +108,8 @@ protected:
 };
 
 TEST_F(StartChecksTest, SettingsOfANewerVersionStopTheStartUnlessTheDeveloperGoesOn) {
-    const QString newer = QStringLiteral("Die Einstellungen wurden mit einer neueren Programm-Version gespeichert.\n\n");
+    const QString newer =
+        QStringLiteral("Die Einstellungen wurden mit einer neueren Programm-Version gespeichert.\n\n");
     const QString ok = ButtonCaption(TMsgDlgBtn::mbOK);
     const QString cancel = ButtonCaption(TMsgDlgBtn::mbCancel);
     struct Case {
@@ -114,15 +122,31 @@ TEST_F(StartChecksTest, SettingsOfANewerVersionStopTheStartUnlessTheDeveloperGoe
         QString Text;
     };
     const std::vector<Case> cases{
-        {false, ok, false, QMessageBox::Critical, {ok}, ok,
+        {false,
+         ok,
+         false,
+         QMessageBox::Critical,
+         {ok},
+         ok,
          newer + QStringLiteral("Verwenden Sie bitte nur die letzte installierte Version der Anwendung!")},
-        {true, cancel, false, QMessageBox::Warning, {cancel, ok}, cancel,
+        {true,
+         cancel,
+         false,
+         QMessageBox::Warning,
+         {cancel, ok},
+         cancel,
          newer + QStringLiteral("Im RELEASE-Modus würde die Anwendung hier beendet werden!")},
-        {true, ok, true, QMessageBox::Warning, {cancel, ok}, cancel,
+        {true,
+         ok,
+         true,
+         QMessageBox::Warning,
+         {cancel, ok},
+         cancel,
          newer + QStringLiteral("Im RELEASE-Modus würde die Anwendung hier beendet werden!")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "development mode " << c.DevelopmentMode << ", " << c.Press.toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << "development mode " << c.DevelopmentMode << ", " << c.Press.toStdString());
         WriteGeneral(QStringLiteral("99.0"), StandardStyleName);
         RShownMessage shown;
         WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -148,6 +172,21 @@ TEST_F(StartChecksTest, CurrentSettingsPassWithoutMessageAndRecordTheVersion) {
     EXPECT_EQ(guard.Texts(), QStringList());
     EXPECT_TRUE(OpenMessages().isEmpty());
     EXPECT_EQ(Ini().GetAsString(QStringLiteral("General.Version")), ProgramFileVersion());
+}
+
+TEST_F(StartChecksTest, BannerShowsOnlyWhenTheSettingAsksForIt) {
+    WriteGeneral(QStringLiteral("3.2.0"), StandardStyleName);
+    ASSERT_TRUE(CheckSettings(false));
+    for (const bool on : {false, true}) {
+        StopSplash();
+        TfmSplashScreen::Instance()->hide();
+        Ini().SetAsBoolean(QStringLiteral("General.Banner"), on);
+        ShowBanner();
+        EXPECT_EQ(CurrentFade() != nullptr, on) << on;
+        EXPECT_EQ(TfmSplashScreen::Instance()->isVisible(), on) << on;
+    }
+    StopSplash();
+    TfmSplashScreen::Instance()->hide();
 }
 
 TEST_F(StartChecksTest, UnreadableSettingsFileIsReportedAndTheStartGoesOn) {
@@ -193,7 +232,8 @@ TEST_P(StartStyleTest, AppliesTheStoredStyleOrWarnsWithoutStopping) {
     if (c.Warning) {
         const RShownMessage shown = Describe(open.first());
         EXPECT_EQ(shown.Title, QStringLiteral("Fensterstil laden"));
-        EXPECT_EQ(shown.Text, QStringLiteral("Der Fensterstil \"") + stored + QStringLiteral("\" konnte nicht geladen werden!"));
+        EXPECT_EQ(shown.Text, QStringLiteral("Der Fensterstil \"") + stored +
+                                  QStringLiteral("\" konnte nicht geladen werden!"));
         EXPECT_EQ(shown.Icon, QMessageBox::Warning);
         EXPECT_EQ(shown.Buttons, QStringList{ButtonCaption(TMsgDlgBtn::mbOK)});
         EXPECT_EQ(shown.HelpContext, 215);
