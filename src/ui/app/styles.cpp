@@ -1,5 +1,7 @@
 #include "ui/app/styles.h"
 
+#include "app/program_data.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -115,7 +117,7 @@ bool TrySetStyle(const QString& name) {
 } // namespace
 
 QString StylesFolder() {
-    return ProgramFolder() + QStringLiteral("/Styles");
+    return ProgramDataPath(QStringLiteral("Styles"), ProgramFolder());
 }
 
 void SetStylesBaseFolder(const QString& folder) {
@@ -123,7 +125,7 @@ void SetStylesBaseFolder(const QString& folder) {
 }
 
 QStringList LoadStyleFiles(const QString& folder, const QString& mask) {
-    const QString path = QDir::isAbsolutePath(folder) ? folder : QDir(ProgramFolder()).filePath(folder);
+    const QString path = QDir::isAbsolutePath(folder) ? folder : ProgramDataPath(folder, ProgramFolder());
     QStringList loaded;
     // Unsorted: the order the file system lists them in.
     QDirIterator it(path, QStringList{mask}, QDir::Files);

@@ -19,13 +19,13 @@ using EStyleError = TNamedError<StyleErrorTag>; // a style that cannot be applie
 inline const QString StandardStyleName = QStringLiteral("<Standard>");
 inline const QString DarkStyleName = QStringLiteral("Windows11 Modern Dark");
 
-// The folder "Styles" beside the program: QCoreApplication::applicationDirPath() + "/Styles".
+// The folder "Styles" beside the program, or in the package's data folder (ProgramDataPath).
 QString StylesFolder();
 // Tests put a folder of their own in place of the program's folder; empty restores it.
 void SetStylesBaseFolder(const QString& folder);
 
 // Loads every valid style file that matches the mask directly in the folder, in listing order; a
-// relative folder lies beside the program. Returns the names loaded. A name that is already a
+// relative folder lies beside the program or in the package's data folder. Returns the names loaded. A name that is already a
 // style (compared ignoring case) keeps its first meaning: the later file is skipped.
 QStringList LoadStyleFiles(const QString& folder = QStringLiteral("Styles"),
                            const QString& mask = QStringLiteral("*.vsf"));

@@ -65,7 +65,9 @@ void TfmMain::ApplyCommandLine(const TCmdLineList& aCmdLine) {
     };
 
     if (aCmdLine.TryGetValue(QStringLiteral("autoupdates"), on)) SetItemChecked(miAutoUpdates, on);
-    if (aCmdLine.TryGetValue(QStringLiteral("paths"), text)) {
+    // A desktop entry started from the menu passes "paths=" with nothing after it: the loaded
+    // folders stay.
+    if (aCmdLine.TryGetValue(QStringLiteral("paths"), text) && !text.isEmpty()) {
         const QFileInfo file(text);
         if (file.isFile()) {
             cbFileIncludeMask->SetText(file.fileName());

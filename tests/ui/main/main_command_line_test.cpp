@@ -72,6 +72,7 @@ TEST_F(MainCommandLineTest, OptionsOverrideTheLoadedSearch) {
         {{"sensitiveexclude=yes", "wholewordinclude=W"}, switches, "10110"},
         {{"paths=" + report}, pathAndMask, Data + "|bericht.txt"},
         {{"paths=" + Data}, pathAndMask, Data + "|*.*"},
+        {{"paths="}, pathAndMask, Data + "|*.*"},
         {{"paths=" + report, "fileinclude=*.log"}, pathAndMask, Data + "|*.log"},
         // Quotes around a folder reach the path list, which keeps its separators.
         {{"paths=\"/data/x;y\""}, pathAndMask, "\"/data/x;y\"|*.*"},

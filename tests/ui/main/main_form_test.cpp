@@ -306,6 +306,20 @@ TEST_F(MainFormTest, MenuCheckPrefixesNeverAccumulate) {
     menu->close();
 }
 
+TEST_F(MainFormTest, TheContextMenuEntryShowsWhetherItIsRegisteredEachTimeTheMenuOpens) {
+    Open();
+    bool registered = true;
+    Form->IsContextMenuRegistered = [&registered] { return registered; };
+    QMenu* menu = Child<QMenu>("pm");
+    for (const char* caption :
+         {"\xE2\x9C\x94  Kontextmenü im Dateimanager", "\xE2\x96\xA2  Kontextmenü im Dateimanager"}) {
+        menu->popup(Form->mapToGlobal(QPoint(0, 0)));
+        EXPECT_EQ(MenuItem(Form, "miRegisterContext")->text(), QString::fromUtf8(caption));
+        menu->close();
+        registered = false;
+    }
+}
+
 TEST_F(MainFormTest, KeysStartOnlyWithoutModifiersAndCtrlMOpensTheMenuAtTheClientOrigin) {
     WriteHistoryEntry(1, HistoryEntry(Data));
     Open();

@@ -1,0 +1,29 @@
+#pragma once
+// The program's entry in the file managers' context menus, written for the current user: a desktop
+// entry (so "Öffnen mit" offers the program), a KDE service menu, a Nautilus script, Nemo actions and
+// a Thunar custom action. The folders follow XDG_DATA_HOME and XDG_CONFIG_HOME; no system folder is
+// ever written, also not for root.
+#include <QString>
+#include <functional>
+
+namespace Ostwerk {
+
+// The id and menu text the program registers its entry with.
+inline const QString FyndraContextMenuId = QStringLiteral("Fyndra3");
+inline const QString FyndraContextMenuText = QStringLiteral("Fyndra V.3...");
+
+// The number of files that could not be written, 0 to 6; 0 means complete. Registering again
+// writes the same files. Throws EArgumentError before writing anything when the program file lies
+// on a network file system or the id cannot name a file.
+int RegisterContextMenu(const QString& aFileName, const QString& aRegistryId, const QString& aMenuText);
+// The number of files that could not be removed, 0 to 6; what is not there is no failure.
+int UnregisterContextMenu(const QString& aRegistryId);
+// Whether the user's desktop entry written for that id is there.
+bool IsContextMenuRegistered(const QString& aRegistryId);
+
+// "Der Kontextmenüeintrag im Dateimanager sollte nicht auf einen Netzwerkpfad verweisen!"
+QString NetworkPathRefusalText();
+// Replaces the test whether a file lies on a network file system (tests); empty restores it.
+void SetNetworkPathTest(std::function<bool(const QString&)> aTest);
+
+} // namespace Ostwerk
