@@ -13,7 +13,7 @@ namespace Ostwerk {
 
 namespace {
 
-QString Download(const QString& url, int timeoutMs) {
+QString Download(const QString& url, int timeoutMs, qint64 maxBytes) {
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.isRelative()) return {};
 
@@ -35,11 +35,15 @@ QString Download(const QString& url, int timeoutMs) {
     idle.setSingleShot(true);
     idle.setInterval(timeoutMs);
     bool writeFailed = false;
+    qint64 received = 0;
     QObject::connect(&idle, &QTimer::timeout, reply, &QNetworkReply::abort);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, qOverload<>(&QTimer::start));
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         idle.start();
-        if (file.write(reply->readAll()) < 0) {
+        const QByteArray data = reply->readAll();
+        received += data.size();
+        // A server that sends more than was asked for fills no disk.
+        if ((maxBytes >= 0 && received > maxBytes) || file.write(data) < 0) {
             writeFailed = true;
             reply->abort();
         }
@@ -52,7 +56,9 @@ QString Download(const QString& url, int timeoutMs) {
     if (writeFailed || reply->error() != QNetworkReply::NoError) return {};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) return {};
-    if (file.write(reply->readAll()) < 0 || !file.flush()) return {};
+    const QByteArray rest = reply->readAll();
+    if ((maxBytes >= 0 && received + rest.size() > maxBytes) || file.write(rest) < 0 || !file.flush())
+        return {};
     file.close();
     file.setAutoRemove(false);
     return file.fileName();
@@ -60,9 +66,9 @@ QString Download(const QString& url, int timeoutMs) {
 
 } // namespace
 
-QString DownloadToTempFile(const QString& url, int timeoutMs) noexcept {
+QString DownloadToTempFile(const QString& url, int timeoutMs, qint64 maxBytes) noexcept {
     try {
-        return Download(url, timeoutMs);
+        return Download(url, timeoutMs, maxBytes);
     } catch (...) {
         return {};
     }

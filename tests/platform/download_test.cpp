@@ -1,14 +1,14 @@
 #include "platform/download.h"
 #include "support/qt_printers.h"
+#include "support/temp_folder_override.h"
 #include "support/temp_tree.h"
+#include "support/test_http_server.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QHash>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -18,60 +18,7 @@ namespace Ostwerk {
 namespace {
 
 using Test::ReadAll;
-
-// A small HTTP/1.1 server on 127.0.0.1 that answers each path with a fixed response; it runs on
-// the thread that made it, whose event loop must turn while a download waits for it.
-class TTestHttpServer {
-public:
-    struct RResponse {
-        QByteArray Head; // status line and header fields, without Content-Length
-        QByteArray Body;
-        bool Stall = false;  // send the head and half the body, then nothing more
-        bool Silent = false; // accept the connection and never answer
-    };
-
-    TTestHttpServer() {
-        QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] { Accept(); });
-        FServer.listen(QHostAddress::LocalHost);
-    }
-    bool IsListening() const { return FServer.isListening(); }
-    QString Url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(path);
-    }
-    void Answer(const QByteArray& path, RResponse response) { FResponses.insert(path, std::move(response)); }
-    int RequestCount() const { return FRequestCount; }
-
-private:
-    void Accept() {
-        while (QTcpSocket* socket = FServer.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Read(socket); });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-    void Read(QTcpSocket* socket) {
-        QByteArray& request = FPending[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n")) return;
-        const QByteArray path = request.split(' ').value(1);
-        FPending.remove(socket);
-        ++FRequestCount;
-        const RResponse response = FResponses.value(path, {"HTTP/1.1 404 Not Found", "nicht da"});
-        if (response.Silent) return;
-        const QByteArray head =
-            response.Head + "\r\nContent-Length: " + QByteArray::number(response.Body.size()) + "\r\n\r\n";
-        if (response.Stall) {
-            socket->write(head + response.Body.left(response.Body.size() / 2));
-            return;
-        }
-        socket->write(head + response.Body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer FServer;
-    QHash<QByteArray, RResponse> FResponses;
-    QHash<QTcpSocket*, QByteArray> FPending;
-    int FRequestCount = 0;
-};
+using Test::TTestHttpServer;
 
 QByteArray Payload() {
     QByteArray bytes;
@@ -85,9 +32,6 @@ class Download : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(FTemp.isValid());
-        FHadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
-        FOldTmpDir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", FTemp.path().toLocal8Bit());
         ASSERT_TRUE(FServer.IsListening());
         FServer.Answer("/update.zip", {"HTTP/1.1 200 OK", Payload()});
         FServer.Answer("/empty", {"HTTP/1.1 200 OK", {}});
@@ -97,34 +41,28 @@ protected:
         FServer.Answer("/silent", {{}, {}, false, true});
         FServer.Answer("/stall", {"HTTP/1.1 200 OK", Payload(), true});
     }
-    void TearDown() override {
-        if (FHadTmpDir)
-            qputenv("TMPDIR", FOldTmpDir);
-        else
-            qunsetenv("TMPDIR");
-    }
     QStringList LeftInTemp() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::Hidden); }
     QTemporaryDir FTemp;
+    Ostwerk::Test::TTempFolderOverride FTempOverride{FTemp.path()};
     TTestHttpServer FServer;
-
-private:
-    bool FHadTmpDir = false;
-    QByteArray FOldTmpDir;
 };
 
 TEST_F(Download, SuccessLeavesTheBodyInANewFileOfTheTemporaryFolder) {
     struct Case {
         const char* Path;
         QByteArray Body;
+        qint64 MaxBytes = -1;
     };
     const std::vector<Case> cases{
         {"/update.zip", Payload()},
+        {"/update.zip", Payload(), Payload().size()}, // exactly the allowed size
         {"/empty", {}},
         {"/moved", Payload()}, // the redirect is followed; its own body is not kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Path);
-        const QString file = DownloadToTempFile(FServer.Url(QString::fromUtf8(c.Path)));
+        const QString file =
+            DownloadToTempFile(FServer.Url(QString::fromUtf8(c.Path)), DefaultDownloadTimeoutMs, c.MaxBytes);
         ASSERT_FALSE(file.isEmpty());
         EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(FTemp.path()).absoluteFilePath());
         EXPECT_EQ(ReadAll(file), c.Body);
@@ -142,6 +80,7 @@ TEST_F(Download, EveryFailureGivesNoNameAndLeavesNoFile) {
     struct Case {
         const char* Label;
         QString Url;
+        qint64 MaxBytes = -1;
     };
     const std::vector<Case> cases{
         {"404", FServer.Url(QStringLiteral("/gibt-es-nicht"))},
@@ -150,10 +89,11 @@ TEST_F(Download, EveryFailureGivesNoNameAndLeavesNoFile) {
         {"connection refused", refused},
         {"no web address", QStringLiteral("kein Link")},
         {"empty", QString()},
+        {"one byte more than allowed", FServer.Url(QStringLiteral("/update.zip")), Payload().size() - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
-        EXPECT_EQ(DownloadToTempFile(c.Url, 5000), QString());
+        EXPECT_EQ(DownloadToTempFile(c.Url, 5000, c.MaxBytes), QString());
         EXPECT_EQ(LeftInTemp(), QStringList());
     }
 }
