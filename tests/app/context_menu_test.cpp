@@ -164,7 +164,10 @@ TEST_F(ContextMenuTest, EveryFileThatCannotBeWrittenOrRemovedCountsOnce) {
     EXPECT_EQ(UnregisterContextMenu(Id), 4);
     EXPECT_EQ(ReadAll(other.Path("config/Thunar/uca.xml")), broken)
         << "a file it cannot read stays as it was";
-    EXPECT_EQ(RegisterContextMenu(Program, Id, MenuText), 4);
+    const QString ownScript =
+        other.AddFile(QStringLiteral("data/nautilus/scripts/") + MenuText, "#!/bin/sh\nmeins\n");
+    EXPECT_EQ(RegisterContextMenu(Program, Id, MenuText), 5);
+    EXPECT_EQ(ReadAll(ownScript), "#!/bin/sh\nmeins\n") << "the user's own script of that name stays";
 }
 
 TEST_F(ContextMenuTest, AProgramOnANetworkFileSystemIsRefusedBeforeAnythingIsWritten) {
