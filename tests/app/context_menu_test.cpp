@@ -77,7 +77,7 @@ TEST_F(ContextMenuTest, RegisteringWritesEveryFileManagersEntryOnceAndRemovingTa
     const QByteArray desktop = ReadAll(Data("applications/fyndra.desktop"));
     EXPECT_TRUE(desktop.contains("\nExec=\"" + QFile::encodeName(Program) + "\" paths=%f\n"))
         << desktop.data();
-    EXPECT_TRUE(desktop.contains("\nMimeType=inode/directory;")) << desktop.data();
+    EXPECT_FALSE(desktop.contains("MimeType=")) << "claiming types would make it the default for folders";
     EXPECT_TRUE(ReadAll(Config("Thunar/uca.xml")).contains("<unique-id>Fyndra3</unique-id>"));
 
     std::vector<QByteArray> first;
