@@ -2,6 +2,9 @@
 # from it with CPack: scripts/package.
 include(GNUInstallDirs)
 
+# The maker's page about the program: the package's and the AppStream data's home page; the
+# AppStream screenshots are expected below it, copies of those in docs/.
+set(FYNDRA_HOMEPAGE "https://www.ostwerk.de/fyndra")
 set(FYNDRA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/fyndra)
 set(FYNDRA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/fyndra)
 string(TIMESTAMP FYNDRA_RELEASE_DATE "%Y-%m-%d" UTC)

@@ -184,7 +184,9 @@ int RegisterContextMenu(const QString& aFileName, const QString& aRegistryId, co
     const auto count = [&](bool ok) { failures += ok ? 0 : 1; };
     count(WriteText(DesktopEntryPath(), DesktopEntryText(entry), ReadableByAll));
     count(WriteText(ServiceMenuPath(aRegistryId), KdeServiceMenuText(entry), Executable));
-    count(WriteText(script, NautilusScriptText(entry), Executable) &&
+    // A script of the user's own that happens to bear the menu text is not overwritten.
+    const bool scriptFree = !Exists(script) || HasLine(ReadText(script), NautilusScriptMark(aRegistryId));
+    count(scriptFree && WriteText(script, NautilusScriptText(entry), Executable) &&
           RemoveScripts(aRegistryId, script) == 0);
     count(WriteText(NemoActionPath(aRegistryId, {}), NemoItemActionText(entry), ReadableByAll));
     count(WriteText(NemoActionPath(aRegistryId, QStringLiteral("-folder")), NemoFolderActionText(entry),

@@ -1,8 +1,8 @@
 #pragma once
 // The program's entry in the file managers' context menus, written for the current user: a desktop
-// entry (so "Öffnen mit" offers the program), a KDE service menu, a Nautilus script, Nemo actions and
-// a Thunar custom action. The folders follow XDG_DATA_HOME and XDG_CONFIG_HOME; no system folder is
-// ever written, also not for root.
+// entry (the program among those "Öffnen mit" can choose), a KDE service menu, a Nautilus script,
+// Nemo actions and a Thunar custom action. The folders follow XDG_DATA_HOME and XDG_CONFIG_HOME;
+// no system folder is ever written, also not for root.
 #include <QString>
 #include <functional>
 

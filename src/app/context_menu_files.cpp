@@ -8,9 +8,6 @@ namespace Ostwerk {
 
 namespace {
 
-// The types a desktop entry offers the program for: folders (mount points included) and, through
-// the two roots every file type descends from, every file.
-const QString MimeTypes = QStringLiteral("inode/directory;application/octet-stream;text/plain;");
 const QString Comment = QStringLiteral("Dateien und Verzeichnisse durchsuchen");
 
 // Escapes of a desktop-entry value: the backslash and the characters that would end the line.
@@ -73,9 +70,8 @@ QString DesktopEntryText(const RContextMenuEntry& entry) {
            QStringLiteral("Icon=fyndra\n"
                           "Terminal=false\n"
                           "Categories=Utility;FileTools;\n"
-                          "Keywords=Suche;Suchen;Ersetzen;Dateien;Text;\n"
-                          "MimeType=") +
-           MimeTypes + QLatin1Char('\n') + DesktopEntryMarkLine(entry.Id) + QLatin1Char('\n');
+                          "Keywords=Suche;Suchen;Ersetzen;Dateien;Text;\n") +
+           DesktopEntryMarkLine(entry.Id) + QLatin1Char('\n');
 }
 
 QString KdeServiceMenuText(const RContextMenuEntry& entry) {

@@ -21,7 +21,9 @@ QString ShellArgument(const QString& argument);
 // The line that marks a desktop entry as written by the registration for that id.
 QString DesktopEntryMarkLine(const QString& id);
 
-// The user's desktop entry: "Öffnen mit" offers the program for folders and every file.
+// The user's desktop entry: a program "Öffnen mit" can choose for a folder or a file. It claims no
+// file types: an entry of the user's own that does comes first for them, and would so open every
+// folder and text file where the desktop names no default program.
 QString DesktopEntryText(const RContextMenuEntry& entry);
 // A KDE service menu (Dolphin) for files and folders; the background of a folder is the folder.
 QString KdeServiceMenuText(const RContextMenuEntry& entry);

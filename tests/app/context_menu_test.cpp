@@ -77,7 +77,7 @@ TEST_F(ContextMenuTest, RegisteringWritesEveryFileManagersEntryOnceAndRemovingTa
     const QByteArray desktop = ReadAll(Data("applications/fyndra.desktop"));
     EXPECT_TRUE(desktop.contains("\nExec=\"" + QFile::encodeName(Program) + "\" paths=%f\n"))
         << desktop.data();
-    EXPECT_TRUE(desktop.contains("\nMimeType=inode/directory;")) << desktop.data();
+    EXPECT_FALSE(desktop.contains("MimeType=")) << "claiming types would make it the default for folders";
     EXPECT_TRUE(ReadAll(Config("Thunar/uca.xml")).contains("<unique-id>Fyndra3</unique-id>"));
 
     std::vector<QByteArray> first;
@@ -164,7 +164,10 @@ TEST_F(ContextMenuTest, EveryFileThatCannotBeWrittenOrRemovedCountsOnce) {
     EXPECT_EQ(UnregisterContextMenu(Id), 4);
     EXPECT_EQ(ReadAll(other.Path("config/Thunar/uca.xml")), broken)
         << "a file it cannot read stays as it was";
-    EXPECT_EQ(RegisterContextMenu(Program, Id, MenuText), 4);
+    const QString ownScript =
+        other.AddFile(QStringLiteral("data/nautilus/scripts/") + MenuText, "#!/bin/sh\nmeins\n");
+    EXPECT_EQ(RegisterContextMenu(Program, Id, MenuText), 5);
+    EXPECT_EQ(ReadAll(ownScript), "#!/bin/sh\nmeins\n") << "the user's own script of that name stays";
 }
 
 TEST_F(ContextMenuTest, AProgramOnANetworkFileSystemIsRefusedBeforeAnythingIsWritten) {

@@ -25,8 +25,9 @@ QString StylesFolder();
 void SetStylesBaseFolder(const QString& folder);
 
 // Loads every valid style file that matches the mask directly in the folder, in listing order; a
-// relative folder lies beside the program or in the package's data folder. Returns the names loaded. A name that is already a
-// style (compared ignoring case) keeps its first meaning: the later file is skipped.
+// relative folder lies beside the program or in the package's data folder. Returns the names
+// loaded. A name that is already a style (compared ignoring case) keeps its first meaning: the
+// later file is skipped.
 QStringList LoadStyleFiles(const QString& folder = QStringLiteral("Styles"),
                            const QString& mask = QStringLiteral("*.vsf"));
 void UnloadStyleFiles(); // forgets every loaded file; the active look stays
