@@ -151,7 +151,9 @@ TEST_F(UpdateInstall, RefusalsLeaveTheInstallationByteForByte) {
             InstallUpdate(Request(archive, c.Version), c.Rename ? c.Rename : RenamePathFunction());
             ADD_FAILURE() << "installed";
         } catch (const EUpdateError& e) {
-            if (!c.Message.isEmpty()) EXPECT_EQ(e.Message(), c.Message);
+            if (!c.Message.isEmpty()) {
+                EXPECT_EQ(e.Message(), c.Message);
+            }
         }
         if (!locked.isEmpty()) QFile::setPermissions(locked, mode);
         EXPECT_EQ(FolderSnapshot(Inst()), before);
