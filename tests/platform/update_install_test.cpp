@@ -59,7 +59,9 @@ protected:
 
 TEST_F(UpdateInstall, NewVersionIsSwappedInAndTheOldOneKeptUntilTheNewOneRuns) {
     const QMap<QString, QByteArray> before = FolderSnapshot(App());
+    const QFileDevice::Permissions access = QFile::permissions(App());
     const QString program = InstallUpdate(Request(Archive(ProgramArchive(Newer))));
+    EXPECT_EQ(QFile::permissions(App()), access);
     EXPECT_EQ(program, App(QStringLiteral("fyndra")));
     EXPECT_EQ(QueryProgramVersion(program), Newer);
     const QMap<QString, QByteArray> after = FolderSnapshot(App());
