@@ -131,6 +131,11 @@ void TRemoteUpdate::CheckReport(bool aAlways, const RFetchedManifest& fetched) {
 }
 
 void TRemoteUpdate::DownloadUpdate() {
+    // A second offer accepted later fetches nothing new.
+    if (!FUpdateZipfile.isEmpty()) {
+        DownloadReport();
+        return;
+    }
     if (FBusy) return;
     const QString url = FUrlDownload;
     const RFetchedManifest fetched = FFetched;

@@ -255,6 +255,25 @@ TEST_F(RemoteUpdateFlow, DownloadHandOffAndInstallationEndToEnd) {
     EXPECT_EQ(LeftInTemp(), QStringList());
 }
 
+TEST_F(RemoteUpdateFlow, OfferAcceptedTwiceDownloadsOnce) {
+    for (int i = 0; i < 2; ++i) {
+        FUpdate->CheckVersion(false);
+        ASSERT_TRUE(WaitFor([this, i] { return !FUpdate->IsBusy() && OpenMessages().size() == i + 1; }));
+    }
+    const QList<QMessageBox*> offers = OpenMessages();
+    Press(offers[0], mrOk);
+    ASSERT_TRUE(WaitFor([this] { return !FUpdate->UpdateZipfile().isEmpty(); }));
+    Press(offers[1], mrOk);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FUpdate->IsBusy());
+    const std::vector<RShown> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Text, shown[1].Text);
+    EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("Das Update wurde erfolgreich heruntergeladen!")));
+    EXPECT_EQ(LeftInTemp().size(), 1);
+    FUpdate->CopyAndOverwrite();
+}
+
 TEST_F(RemoteUpdateFlow, ArchiveThatIsNotTheSignedOneIsNotKept) {
     QByteArray changed = FArchive;
     changed[10] = char(changed[10] ^ 1);
