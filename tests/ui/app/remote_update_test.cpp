@@ -1,4 +1,5 @@
 #include "base/cmd_line_list.h"
+#include "platform/file_utils.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder_override.h"
 #include "support/temp_tree.h"
@@ -369,6 +370,10 @@ TEST_F(RemoteUpdateFlow, FileNamedAsArchiveOutsideAnUpdateFolderIsNeverDeleted) 
     file.close();
     Install({QStringLiteral("/update=") + precious, QStringLiteral("/updatepath=") + App()}, mrNo);
     EXPECT_EQ(ReadAll(precious), QByteArray("Daten des Benutzers"));
+}
+
+TEST(RemoteUpdateProgram, ProgramNamesItsVersionWhenAsked) {
+    EXPECT_EQ(QueryProgramVersion(QStringLiteral(FYNDRA_PROGRAM_PATH)), ProgramFileVersion());
 }
 
 TEST(RemoteUpdateTexts, OneTrailingZeroIsDropped) {
