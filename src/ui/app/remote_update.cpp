@@ -91,8 +91,8 @@ void TRemoteUpdate::CheckReport(bool aAlways, const RFetchedManifest& fetched) {
         if (aAlways) DownloadErrorReport(DamagedArchiveMessage());
         return;
     }
-    const bool newer = fetched.State == RFetchedManifest::TState::fsVerified &&
-                       CompareVersions(FAppVersion, fetched.Manifest.Version) < 0;
+    if (fetched.State == RFetchedManifest::TState::fsVerified) FRemVersion = fetched.Manifest.Version;
+    const bool newer = !FRemVersion.isEmpty() && CompareVersions(FAppVersion, FRemVersion) < 0;
     if (!newer) {
         if (aAlways)
             MsgDlgEx(false, QStringLiteral("Sie haben bereits die aktuellste Version des Programms!"),
@@ -100,7 +100,6 @@ void TRemoteUpdate::CheckReport(bool aAlways, const RFetchedManifest& fetched) {
                      FHelpContext);
         return;
     }
-    FRemVersion = fetched.Manifest.Version;
     FFetched = fetched;
     const QString offer = QStringLiteral("Eine neue Version \"") + ShownVersion(FRemVersion) +
                           QStringLiteral("\" des Programmes steht zur Verfügung.");

@@ -174,7 +174,7 @@ TEST_F(RemoteUpdateFlow, CurrentOrOlderVersionIsNotOffered) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].Caption, QStringLiteral("Versions-Prüfung - Fyndra V.3"));
         EXPECT_EQ(shown[0].Text, QStringLiteral("Sie haben bereits die aktuellste Version des Programms!"));
-        EXPECT_EQ(FUpdate->RemVersion(), QString());
+        EXPECT_EQ(FUpdate->RemVersion(), version);
     }
 }
 
