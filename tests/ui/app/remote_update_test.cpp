@@ -91,18 +91,22 @@ protected:
         program.close();
         Publish(QStringLiteral("3.4.0.0"));
 
-        FUpdate = std::make_unique<TRemoteUpdate>();
-        FUpdate->SetAppTitle(QStringLiteral("Fyndra V.3"));
-        FUpdate->SetAppVersion(QStringLiteral("3,3,0,1"));
-        FUpdate->SetUrlVersion(FServer.Url(QStringLiteral("/Fyndra.ver")));
-        FUpdate->SetUrlDownload(FServer.Url(QStringLiteral("/Fyndra.zip")));
-        FUpdate->SetExeName(QStringLiteral("fyndra"));
-        FUpdate->SetPublicKey(FSigner.PublicKey());
-        FUpdate->SetProgramPath(App());
-        FUpdate->StartProgram = [this](const QString& program, const QStringList& arguments) {
+        FUpdate = NewUpdate();
+    }
+    std::unique_ptr<TRemoteUpdate> NewUpdate() {
+        auto update = std::make_unique<TRemoteUpdate>();
+        update->SetAppTitle(QStringLiteral("Fyndra V.3"));
+        update->SetAppVersion(QStringLiteral("3,3,0,1"));
+        update->SetUrlVersion(FServer.Url(QStringLiteral("/Fyndra.ver")));
+        update->SetUrlDownload(FServer.Url(QStringLiteral("/Fyndra.zip")));
+        update->SetExeName(QStringLiteral("fyndra"));
+        update->SetPublicKey(FSigner.PublicKey());
+        update->SetProgramPath(App());
+        update->StartProgram = [this](const QString& program, const QStringList& arguments) {
             FStarted.push_back(QStringList{program} + arguments);
             return true;
         };
+        return update;
     }
     void TearDown() override {
         TakeMessages();
@@ -273,6 +277,46 @@ TEST_F(RemoteUpdateFlow, OfferAcceptedTwiceDownloadsOnce) {
     EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("Das Update wurde erfolgreich heruntergeladen!")));
     EXPECT_EQ(LeftInTemp().size(), 1);
     FUpdate->CopyAndOverwrite();
+}
+
+TEST_F(RemoteUpdateFlow, FailedHandOffIsReportedAndKeepsTheArchive) {
+    struct Case {
+        const char* Label;
+        bool Starts;
+        bool Tamper;
+        QString Reason;
+    };
+    const std::vector<Case> cases{
+        {"program does not start", false, false,
+         QStringLiteral("Das Programm konnte nicht gestartet werden.")},
+        {"archive changed since the download", true, true,
+         QStringLiteral("Die Installations-Datei ist beschädigt.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        FUpdate = NewUpdate();
+        FUpdate->StartProgram = [&c](const QString&, const QStringList&) { return c.Starts; };
+        ASSERT_FALSE(Download().Text.isEmpty());
+        const QString archive = FUpdate->UpdateZipfile();
+        if (c.Tamper) {
+            QFile file(archive);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("x");
+        }
+        const QByteArray kept = ReadAll(archive);
+        QString shown;
+        Testing::WhenModal<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->text();
+            Press(box, mrOk);
+        });
+        FUpdate->CopyAndOverwrite();
+        EXPECT_EQ(shown, QStringLiteral(
+                             "Die Programm-Datei konnte nicht entpackt werden!\n\n%1\n\nBitte starten Sie "
+                             "die Anwendung als Admininstrator und fordern Sie erneut ein Update an.")
+                             .arg(c.Reason));
+        EXPECT_EQ(ReadAll(archive), kept);
+        EXPECT_EQ(FUpdate->UpdateZipfile(), QString());
+    }
 }
 
 TEST_F(RemoteUpdateFlow, ArchiveThatIsNotTheSignedOneIsNotKept) {
