@@ -18,33 +18,20 @@ private:
 };
 
 // One class per kind of error; the tag only gives the class its name.
-template <typename Tag> class TNamedError : public EFyndraError {
+template <typename Tag>
+class TNamedError : public EFyndraError {
 public:
     using EFyndraError::EFyndraError;
     QString ClassName() const override { return QString::fromLatin1(Tag::Name); }
 };
 
-struct MaskErrorTag {
-    static constexpr const char* Name = "EMaskError";
-};
-struct ArgumentErrorTag {
-    static constexpr const char* Name = "EArgumentError";
-};
-struct AssertionFailedTag {
-    static constexpr const char* Name = "EAssertionFailed";
-};
-struct ListErrorTag {
-    static constexpr const char* Name = "EListError";
-};
-struct InOutErrorTag {
-    static constexpr const char* Name = "EInOutError";
-};
-struct ConvertErrorTag {
-    static constexpr const char* Name = "EConvertError";
-};
-struct UpdateErrorTag {
-    static constexpr const char* Name = "EUpdateError";
-};
+struct MaskErrorTag { static constexpr const char* Name = "EMaskError"; };
+struct ArgumentErrorTag { static constexpr const char* Name = "EArgumentError"; };
+struct AssertionFailedTag { static constexpr const char* Name = "EAssertionFailed"; };
+struct ListErrorTag { static constexpr const char* Name = "EListError"; };
+struct InOutErrorTag { static constexpr const char* Name = "EInOutError"; };
+struct ConvertErrorTag { static constexpr const char* Name = "EConvertError"; };
+struct UpdateErrorTag { static constexpr const char* Name = "EUpdateError"; };
 
 using EMaskError = TNamedError<MaskErrorTag>;             // malformed wildcard mask
 using EArgumentError = TNamedError<ArgumentErrorTag>;     // a value that is not allowed here

@@ -44,7 +44,8 @@ bool IsAllowedUpdateUrl(const QString& url) {
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.host().isEmpty()) return false;
     if (address.scheme() == QLatin1String("https")) return true;
-    return address.scheme() == QLatin1String("http") && QHostAddress(address.host()).isLoopback();
+    return address.scheme() == QLatin1String("http") &&
+           (address.host() == QLatin1String("localhost") || QHostAddress(address.host()).isLoopback());
 }
 
 RFetchedManifest FetchManifest(const QString& url, const QByteArray& publicKey) {

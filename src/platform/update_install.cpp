@@ -103,6 +103,8 @@ QString InstallUpdate(const RInstallRequest& request, const TRenameFunction& ren
 
     QTemporaryDir staging(QDir(parent).filePath(QLatin1Char('.') + name + QStringLiteral(".new-XXXXXX")));
     if (!staging.isValid()) throw EUpdateError(staging.errorString());
+    // The new folder is made private; it takes the access rights of the folder it replaces.
+    QFile::setPermissions(staging.path(), QFile::permissions(folder));
     ExtractUpdateArchive(request.Archive, request.ProgramName, staging.path(), request.Limits);
     if (QueryProgramVersion(QDir(staging.path()).filePath(request.ProgramName)) != request.Version)
         throw EUpdateError(DamagedArchiveMessage());

@@ -4,24 +4,26 @@
 #include "ui/app/application.h"
 #include "ui/app/context_menu_command.h"
 #include "ui/app/program_start.h"
+#include "ui/app/remote_update.h"
 #include "ui/app/start_checks.h"
+#include "ui/app/update_start.h"
 #include "ui/main/main_form.h"
 
-#include <QDir>
+#include <optional>
 
 int main(int argc, char** argv) {
     using namespace Ostwerk;
     TFyndraApplication app(argc, argv);
     InitProgram(app);
     if (RunContextMenuCommand(CmdLine(), QCoreApplication::applicationFilePath())) return 0;
-    // The update hand-off joins with the update; until then its keys are ignored.
+    if (const std::optional<int> exitCode = RunUpdateStart(CmdLine())) return *exitCode;
     if (!CheckSettings()) return 0;
     ShowBanner();
-    RemoveLeftoverUpdateFile(QDir::tempPath(), QStringLiteral("Fyndra.exe"));
 
     TfmMain mainForm;
     mainForm.StartAfterOpen = CmdLine().ContainsKey(QStringLiteral("start"));
     mainForm.IsContextMenuRegistered = [] { return IsContextMenuRegistered(FyndraContextMenuId); };
+    mainForm.CheckVersion = [](bool aAlways) { RemoteUpdate().CheckVersion(aAlways); };
     mainForm.show();
     return app.exec();
 }

@@ -68,6 +68,7 @@ TEST(UpdateUrls, OnlyHttpsOrThisComputerIsAsked) {
         {"http://[::1]:8080/Fyndra.ver", true},
         {"http://127.0.0.1.example.org/Fyndra.ver", false},
         {"ftp://updates.example.org/Fyndra.ver", false},
+        {"http://localhost:8080/Fyndra.ver", true},
         {"file:///tmp/Fyndra.ver", false},
         {"", false},
     };

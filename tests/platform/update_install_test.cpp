@@ -59,7 +59,9 @@ protected:
 
 TEST_F(UpdateInstall, NewVersionIsSwappedInAndTheOldOneKeptUntilTheNewOneRuns) {
     const QMap<QString, QByteArray> before = FolderSnapshot(App());
+    const QFileDevice::Permissions access = QFile::permissions(App());
     const QString program = InstallUpdate(Request(Archive(ProgramArchive(Newer))));
+    EXPECT_EQ(QFile::permissions(App()), access);
     EXPECT_EQ(program, App(QStringLiteral("fyndra")));
     EXPECT_EQ(QueryProgramVersion(program), Newer);
     const QMap<QString, QByteArray> after = FolderSnapshot(App());
@@ -151,7 +153,9 @@ TEST_F(UpdateInstall, RefusalsLeaveTheInstallationByteForByte) {
             InstallUpdate(Request(archive, c.Version), c.Rename ? c.Rename : RenamePathFunction());
             ADD_FAILURE() << "installed";
         } catch (const EUpdateError& e) {
-            if (!c.Message.isEmpty()) EXPECT_EQ(e.Message(), c.Message);
+            if (!c.Message.isEmpty()) {
+                EXPECT_EQ(e.Message(), c.Message);
+            }
         }
         if (!locked.isEmpty()) QFile::setPermissions(locked, mode);
         EXPECT_EQ(FolderSnapshot(Inst()), before);

@@ -1,16 +1,12 @@
 #include "ui/app/program_start.h"
 
-#include "base/program_info.h"
 #include "app/app_locale.h"
+#include "base/program_info.h"
 #include "ui/app/application.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
-
-#include <unistd.h>
 
 namespace Ostwerk {
 
@@ -33,12 +29,6 @@ void InitProgram(QApplication& app) {
     QApplication::setDesktopFileName(QStringLiteral("fyndra"));
     InitLocale();
     LoadQtTranslation(app);
-}
-
-bool RemoveLeftoverUpdateFile(const QString& tempFolder, const QString& programFileName) {
-    const QFileInfo file(QDir(tempFolder).filePath(programFileName));
-    if (!file.isFile() || file.isSymLink() || file.ownerId() != ::getuid()) return false;
-    return QFile::remove(file.absoluteFilePath());
 }
 
 } // namespace Ostwerk
