@@ -1,7 +1,7 @@
 #include "ui/app/program_start.h"
 
-#include "base/program_info.h"
 #include "app/app_locale.h"
+#include "base/program_info.h"
 #include "ui/app/application.h"
 
 #include <QApplication>
@@ -10,7 +10,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace Ostwerk {
 
@@ -37,7 +39,12 @@ void InitProgram(QApplication& app) {
 
 bool RemoveLeftoverUpdateFile(const QString& tempFolder, const QString& programFileName) {
     const QFileInfo file(QDir(tempFolder).filePath(programFileName));
-    if (!file.isFile() || file.isSymLink() || file.ownerId() != ::getuid()) return false;
+    if (!file.isFile() || file.isSymLink()) return false;
+#ifndef Q_OS_WIN
+    // A shared temporary folder may hold another user's file of that name; Windows gives each user
+    // a folder of his own.
+    if (file.ownerId() != ::getuid()) return false;
+#endif
     return QFile::remove(file.absoluteFilePath());
 }
 

@@ -5,6 +5,10 @@
 #include "app/app_title.h"
 #include "settings/settings_defs.h"
 #include "ui/app/message_dialog.h"
+
+#ifdef Q_OS_WIN
+#include "platform/win32/shell_win32.h"
+#endif
 #include "ui/app/shell.h"
 #include "ui/app/start_checks.h"
 #include "ui/app/styles.h"
@@ -74,7 +78,12 @@ void TfmMain::miRegisterContextClick() {
     // The program itself registers or removes the entry and reports the outcome.
     const QString parameter =
         ItemChecked(miRegisterContext) ? QStringLiteral("/uninstall") : QStringLiteral("/install");
+#ifdef Q_OS_WIN
+    // The machine-wide keys need administrator rights.
+    Win32::StartElevated(QCoreApplication::applicationFilePath(), parameter);
+#else
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {parameter});
+#endif
 }
 
 void TfmMain::miOpenIniClick() {
