@@ -59,10 +59,15 @@ QString JoinPath(const QString& folder, const QString& name) {
 }
 
 bool IsPathInPath(const QString& path, const QString& parent) {
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity NameCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity NameCase = Qt::CaseSensitive;
+#endif
     const QString p = ExcludeTrailingDelimiters(path);
     const QString q = ExcludeTrailingDelimiters(parent);
-    if (p == q) return true;
-    return p.size() > q.size() && p.startsWith(q) && p[q.size()] == QLatin1Char('/');
+    if (p.compare(q, NameCase) == 0) return true;
+    return p.size() > q.size() && p.startsWith(q, NameCase) && p[q.size()] == QLatin1Char('/');
 }
 
 int ComparePaths(const QString& a, const QString& b) {

@@ -25,6 +25,9 @@ std::wstring FullPath(const std::wstring& path) {
 
 std::wstring NativePath(const QString& path) {
     std::wstring native = ToWide(QDir::toNativeSeparators(path));
+    // A bare drive is its root, as paths lose their trailing separator in the program; to Windows
+    // "C:" would be the current folder of that drive.
+    if (native.size() == 2 && native[1] == L':') native += L'\\';
     if (native.rfind(L"\\\\?\\", 0) == 0 || native.rfind(L"\\\\.\\", 0) == 0) return native;
     native = FullPath(native);
     if (native.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + native.substr(2);

@@ -11,7 +11,8 @@
 namespace Ostwerk::Win32 {
 
 // "C:/a/b" -> "\\?\C:\a\b", "//server/share/x" -> "\\?\UNC\server\share\x": no MAX_PATH limit and
-// no reinterpretation of trailing dots or blanks. Relative paths are made absolute first.
+// no reinterpretation of trailing dots or blanks. Relative paths are made absolute first; a bare
+// drive "C:" is its root.
 std::wstring NativePath(const QString& path);
 // The reverse: prefixes removed, "/" as separator.
 QString ProgramPath(const wchar_t* nativePath, qsizetype length);

@@ -17,6 +17,7 @@ TEST(Win32Paths, NativePathTakesTheLongPathFormAndProgramPathUndoesIt) {
     const std::vector<std::pair<const char*, const wchar_t*>> cases{
         {"C:/Daten/Bericht.txt", L"\\\\?\\C:\\Daten\\Bericht.txt"},
         {"C:/", L"\\\\?\\C:\\"},
+        {"C:", L"\\\\?\\C:\\"},
         {"//server/freigabe/a.txt", L"\\\\?\\UNC\\server\\freigabe\\a.txt"},
         {"C:/a/./b/../c", L"\\\\?\\C:\\a\\c"},
     };
@@ -33,6 +34,20 @@ TEST(Win32Paths, NativePathTakesTheLongPathFormAndProgramPathUndoesIt) {
     for (const auto& [native, path] : back) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Win32::ProgramPath(native, qsizetype(wcslen(native))), QString::fromUtf8(path));
+    }
+}
+
+// Windows' file names ignore case, so a folder below another does too.
+TEST(Win32Paths, PathInPathIgnoresCase) {
+    const std::vector<std::tuple<const char*, const char*, bool>> cases{
+        {"C:/Daten/Archiv", "c:/daten", true},
+        {"C:/DATEN", "C:/Daten/", true},
+        {"C:/Datenbank", "C:/Daten", false},
+        {"D:/Daten", "C:/Daten", false},
+    };
+    for (const auto& [path, parent, inside] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(IsPathInPath(QString::fromUtf8(path), QString::fromUtf8(parent)), inside);
     }
 }
 
