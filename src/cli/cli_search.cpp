@@ -7,12 +7,10 @@
 #include "engine/search_counters.h"
 #include "engine/search_thread.h"
 #include "platform/lossless_utf8.h"
+#include "platform/stop_signals.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <charconv>
-#include <csignal>
-#include <unistd.h>
 
 namespace Ostwerk {
 
@@ -43,42 +41,6 @@ void PrintProtocol(std::FILE* err, TSearchThread& search) {
     std::fflush(err);
 }
 
-// The signals that end a run: the handler only notes it; the event loop cancels the search.
-constexpr int StopSignals[]{SIGINT, SIGTERM, SIGHUP};
-int StopPipe[2] = {-1, -1};
-volatile std::sig_atomic_t StopRequested = 0;
-
-extern "C" void OnStopSignal(int) {
-    StopRequested = 1;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(StopPipe[1], &byte, 1);
-}
-
-// Installs the handlers for its lifetime; a write to a closed output then fails instead of
-// killing the process in the middle of a replacement.
-class TStopSignals {
-public:
-    TStopSignals() {
-        std::signal(SIGPIPE, SIG_IGN);
-        if (StopPipe[0] < 0 && ::pipe(StopPipe) != 0) return;
-        for (const int s : StopSignals)
-            std::signal(s, OnStopSignal);
-    }
-    ~TStopSignals() {
-        for (const int s : StopSignals)
-            std::signal(s, SIG_DFL);
-    }
-    TStopSignals(const TStopSignals&) = delete;
-    TStopSignals& operator=(const TStopSignals&) = delete;
-
-    int ReadEnd() const { return StopPipe[0]; }
-    static bool Requested() { return StopRequested != 0; }
-    static void Drain() {
-        char byte;
-        [[maybe_unused]] const ssize_t n = ::read(StopPipe[0], &byte, 1);
-    }
-};
-
 // One found file as a record: the full name, with "rows" a tab, the occurrences, a tab and the
 // line numbers.
 void AppendRecord(QByteArray& buffer, const RFile& file, bool rows, char recordEnd) {
@@ -98,7 +60,7 @@ void AppendRecord(QByteArray& buffer, const RFile& file, bool rows, char recordE
 } // namespace
 
 TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) {
-    const TStopSignals stopSignals;
+    TStopSignals stopSignals;
     QString error;
     const auto fail = [&] {
         WriteErrorLine(err, error);
@@ -124,11 +86,7 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         stopped = true;
         if (running) running->Cancel();
     };
-    QSocketNotifier notifier(qintptr(stopSignals.ReadEnd()), QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        TStopSignals::Drain();
-        stop();
-    });
+    stopSignals.Connect(stop);
 
     qint64 accepted = 0;
     bool outputClosed = false;

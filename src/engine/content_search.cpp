@@ -2,6 +2,7 @@
 
 #include "engine/content_replacement.h"
 #include "engine/text_codec.h"
+#include "platform/ansi_codec.h"
 #include "platform/file_reader.h"
 #include "platform/lossless_utf8.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace Ostwerk {
@@ -178,10 +180,8 @@ bool TFileScan::ByteFilterUsable(const RNeedle& needle, qsizetype begin, qsizety
     if (needle.Filter == TByteFilter::None) return false;
     if (needle.Filter == TByteFilter::AsciiFold && needle.MayFoldFromNonAscii) {
         // Dotless i and long s are the only non-ASCII letters whose upper case is ASCII.
-        const char* d = Buffer.data() + begin;
-        if (::memmem(d, size_t(end - begin), "\xC4\xB1", 2) ||
-            ::memmem(d, size_t(end - begin), "\xC5\xBF", 2))
-            return false;
+        const std::string_view bytes(Buffer.data() + begin, size_t(end - begin));
+        if (bytes.find("\xC4\xB1") != bytes.npos || bytes.find("\xC5\xBF") != bytes.npos) return false;
     }
     return true;
 }
@@ -405,7 +405,9 @@ RContentOutcome TFileScan::Scan(TExaminedFiles* examined) {
     F.Encoding = &encoding;
     Pos = encoding.Preamble.size();
 
-    const bool eightBit = Kind == TTextEncodingKind::SystemAnsi || Kind == TTextEncodingKind::Utf8;
+    // Bytes are searched as UTF-8; another ANSI code page is searched in decoded text.
+    const bool eightBit =
+        Kind == TTextEncodingKind::Utf8 || (Kind == TTextEncodingKind::SystemAnsi && AnsiIsUtf8());
     for (;;) {
         if (Terminated) break;
         const qsizetype end = CompleteEnd();

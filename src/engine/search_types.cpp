@@ -50,7 +50,9 @@ RFile RFile::Create(const QString& aPath, const RDirEntry& aSearchRec) {
     RFile file;
     file.Path = aPath;
     file.Filename = aSearchRec.Name;
-    file.AlternateName = UpperCase(aSearchRec.Name); // Linux has no short names
+    // Without a short name, as always on Linux, the name in upper case stands in.
+    file.AlternateName =
+        aSearchRec.AlternateName.isEmpty() ? UpperCase(aSearchRec.Name) : aSearchRec.AlternateName;
     const qsizetype dot = aSearchRec.Name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0) file.Extension = UpperCase(QStringView(aSearchRec.Name).mid(dot + 1));
     file.Size = aSearchRec.Size;

@@ -1,5 +1,6 @@
 #include "engine/text_codec.h"
 
+#include "platform/ansi_codec.h"
 #include "platform/lossless_utf8.h"
 
 namespace Ostwerk {
@@ -33,10 +34,20 @@ void AppendAscii(QByteArray& out, QStringView text) {
 void AppendEncoded(QByteArray& out, QStringView text, TTextEncodingKind kind) {
     switch (kind) {
     case TTextEncodingKind::SystemAnsi:
-    case TTextEncodingKind::Utf8: AppendUtf8Lossless(out, text); return;
-    case TTextEncodingKind::Utf16LE: AppendUtf16(out, text, true); return;
-    case TTextEncodingKind::Utf16BE: AppendUtf16(out, text, false); return;
-    case TTextEncodingKind::Ascii: AppendAscii(out, text); return;
+        AppendAnsi(out, text);
+        return;
+    case TTextEncodingKind::Utf8:
+        AppendUtf8Lossless(out, text);
+        return;
+    case TTextEncodingKind::Utf16LE:
+        AppendUtf16(out, text, true);
+        return;
+    case TTextEncodingKind::Utf16BE:
+        AppendUtf16(out, text, false);
+        return;
+    case TTextEncodingKind::Ascii:
+        AppendAscii(out, text);
+        return;
     }
 }
 
@@ -53,7 +64,9 @@ const TTextEncoding& DetectEncoding(const char* data, qsizetype size) {
 QString DecodeBytes(const char* data, qsizetype size, TTextEncodingKind kind) {
     switch (kind) {
     case TTextEncodingKind::SystemAnsi:
-    case TTextEncodingKind::Utf8: return DecodeUtf8Lossless(data, size);
+        return DecodeAnsi(data, size);
+    case TTextEncodingKind::Utf8:
+        return DecodeUtf8Lossless(data, size);
     case TTextEncodingKind::Utf16LE:
     case TTextEncodingKind::Utf16BE: {
         const bool le = kind == TTextEncodingKind::Utf16LE;
@@ -85,18 +98,24 @@ QByteArray EncodeText(QStringView text, TTextEncodingKind kind) {
 
 qsizetype EncodedLength(QStringView text, TTextEncodingKind kind) {
     if (kind == TTextEncodingKind::Utf16LE || kind == TTextEncodingKind::Utf16BE) return text.size() * 2;
+    if (kind == TTextEncodingKind::SystemAnsi && !AnsiIsUtf8()) return EncodeText(text, kind).size();
     const bool ascii = kind == TTextEncodingKind::Ascii;
     qsizetype length = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < 0x80) length += 1;
+        if (c < 0x80)
+            length += 1;
         else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             length += ascii ? 1 : 4;
             ++i;
-        } else if (ascii) length += 1;
-        else if (c < 0x800) length += 2;
-        else if (c >= 0xDC80 && c <= 0xDCFF) length += 1; // a byte that was not valid UTF-8
-        else length += 3;
+        } else if (ascii)
+            length += 1;
+        else if (c < 0x800)
+            length += 2;
+        else if (c >= 0xDC80 && c <= 0xDCFF)
+            length += 1; // a byte that was not valid UTF-8
+        else
+            length += 3;
     }
     return length;
 }

@@ -1,12 +1,13 @@
 #include "engine/text_encoding.h"
 
+#include "platform/ansi_codec.h"
+
 #include <array>
 
 namespace Ostwerk {
 
 const TTextEncoding& TTextEncoding::SystemAnsi() {
-    static const TTextEncoding e{
-        TTextEncodingKind::SystemAnsi, QStringLiteral("Unicode (UTF-8)"), QStringLiteral("utf-8"), {}};
+    static const TTextEncoding e{TTextEncodingKind::SystemAnsi, AnsiDisplayName(), AnsiMimeName(), {}};
     return e;
 }
 

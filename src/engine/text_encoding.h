@@ -21,7 +21,8 @@ public:
     TTextEncoding(const TTextEncoding&) = delete;
     TTextEncoding& operator=(const TTextEncoding&) = delete;
 
-    // The system ANSI code page: on Linux UTF-8 in which every invalid byte survives a round trip.
+    // The system ANSI code page (platform/ansi_codec.h): on Linux UTF-8 in which every invalid byte
+    // survives a round trip.
     static const TTextEncoding& SystemAnsi();
     static const TTextEncoding& Utf8();
     // UTF-8 with an empty preamble: written text starts directly with its first character.

@@ -28,7 +28,7 @@ public:
     qint64 ReadAt(qint64 offset, char* buffer, qint64 size);
 
 private:
-    int FFd = -1;
+    qintptr FFd = -1; // a descriptor, or a HANDLE on Windows
     int FErrorCode = 0;
     bool FRegular = false;
     RFileStamp FStamp;

@@ -18,6 +18,7 @@ struct RFileIdentity {
 // One entry of a directory listing, with Windows-style attribute flags.
 struct RDirEntry {
     QString Name;
+    QString AlternateName; // the short 8.3 name; empty without one (always on Linux)
     quint32 Attr = 0;
     qint64 Size = 0;
     TDateTime CreateTime = 0;
@@ -85,5 +86,7 @@ QByteArray EncodeFileName(const QString& name);
 // Local date-time of a point in Unix time, by the time zone rules of that date; 0 when it
 // cannot be converted.
 TDateTime UnixTimeToLocalDateTime(qint64 seconds, qint32 nanoseconds);
+// The date-time of a count of seconds since 1 January 1970 that is already in local time.
+TDateTime LocalSecondsToDateTime(qint64 localSeconds, qint32 nanoseconds);
 
 } // namespace Ostwerk

@@ -4,11 +4,8 @@
 #include "platform/file_system.h"
 
 #include <QCollator>
-#include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QStringList>
-#include <QSysInfo>
 #include <algorithm>
 #include <memory>
 
@@ -47,7 +44,8 @@ int ComparePieces(const QStringList& a, const QStringList& b, const QCollator& c
 } // namespace
 
 QStringView ExcludeTrailingDelimiters(QStringView path) {
-    while (!path.isEmpty() && (path.back() == QLatin1Char('/') || path.back() == QLatin1Char('\\'))) path.chop(1);
+    while (!path.isEmpty() && (path.back() == QLatin1Char('/') || path.back() == QLatin1Char('\\')))
+        path.chop(1);
     return path;
 }
 
@@ -61,10 +59,15 @@ QString JoinPath(const QString& folder, const QString& name) {
 }
 
 bool IsPathInPath(const QString& path, const QString& parent) {
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity NameCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity NameCase = Qt::CaseSensitive;
+#endif
     const QString p = ExcludeTrailingDelimiters(path);
     const QString q = ExcludeTrailingDelimiters(parent);
-    if (p == q) return true;
-    return p.size() > q.size() && p.startsWith(q) && p[q.size()] == QLatin1Char('/');
+    if (p.compare(q, NameCase) == 0) return true;
+    return p.size() > q.size() && p.startsWith(q, NameCase) && p[q.size()] == QLatin1Char('/');
 }
 
 int ComparePaths(const QString& a, const QString& b) {
@@ -75,6 +78,15 @@ int ComparePaths(const QString& a, const QString& b) {
     if (const int result = ComparePieces(piecesA, piecesB, collators.Insensitive)) return result;
     if (const int result = ComparePieces(piecesA, piecesB, collators.Sensitive)) return result;
     return a.compare(b) < 0 ? -1 : 1; // texts the collation calls equal, such as other normal forms
+}
+
+TDateTime LocalSecondsToDateTime(qint64 localSeconds, qint32 nanoseconds) {
+    const qint64 days = localSeconds >= 0 ? localSeconds / 86400 : (localSeconds - 86399) / 86400;
+    const double fraction = (double(localSeconds - days * 86400) + double(nanoseconds) / 1e9) / 86400.0;
+    constexpr qint64 UnixEpochDays = 25569; // 1 January 1970 in days since 30 December 1899
+    const qint64 day = UnixEpochDays + days;
+    // Before the epoch of TDateTime the time of day counts away from zero, as the day does.
+    return day < 0 ? double(day) - fraction : double(day) + fraction;
 }
 
 TDateTime FileTimeToLocalDateTime(qint64 fileTime) {
@@ -115,18 +127,6 @@ QString ProgramFileVersion() {
     QString version = QString::fromUtf8(ProgramInfo::Version);
     NormalizeVersion(version);
     return version;
-}
-
-QString GetProcessAccountDomain() {
-    return QSysInfo::machineHostName().left(MaxAccountNameLength);
-}
-
-QString GetDesktopFolder() {
-    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::HomeLocation}) {
-        const QString folder = QStandardPaths::writableLocation(location);
-        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-    }
-    return {};
 }
 
 } // namespace Ostwerk

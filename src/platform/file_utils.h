@@ -14,7 +14,7 @@ QStringView ExcludeTrailingDelimiters(QStringView path);
 QString JoinPath(const QString& folder, const QString& name);
 
 // True when path is parent itself or lies below it, trailing delimiters ignored. Names compare
-// exactly, as Linux file systems tell upper and lower case apart.
+// exactly, as Linux file systems tell upper and lower case apart; on Windows ignoring case.
 bool IsPathInPath(const QString& path, const QString& parent);
 
 // Sort order of paths: split at "/" (empty pieces kept), piece by piece ignoring case in the

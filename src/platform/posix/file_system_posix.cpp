@@ -23,17 +23,20 @@ namespace Ostwerk {
 
 namespace {
 
-constexpr unsigned StatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME |
-                               STATX_CTIME | STATX_BTIME | STATX_INO;
+constexpr unsigned StatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME |
+                               STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_INO;
 
-TDateTime ToDateTime(const struct statx_timestamp& t) { return UnixTimeToLocalDateTime(t.tv_sec, qint32(t.tv_nsec)); }
+TDateTime ToDateTime(const struct statx_timestamp& t) {
+    return UnixTimeToLocalDateTime(t.tv_sec, qint32(t.tv_nsec));
+}
 
 quint32 WindowsFlags(const struct statx& st, bool isLink, const QString& name) {
     quint32 attr = 0;
     if (S_ISDIR(st.stx_mode)) attr |= FileFlag::Directory;
     if (!(st.stx_mode & S_IWUSR)) attr |= FileFlag::ReadOnly;
     if (name.startsWith(QLatin1Char('.'))) attr |= FileFlag::Hidden;
-    if (S_ISREG(st.stx_mode) && (st.stx_mask & STATX_BLOCKS) && qint64(st.stx_blocks) * 512 < qint64(st.stx_size))
+    if (S_ISREG(st.stx_mode) && (st.stx_mask & STATX_BLOCKS) &&
+        qint64(st.stx_blocks) * 512 < qint64(st.stx_size))
         attr |= FileFlag::SparseFile;
     if (isLink) attr |= FileFlag::ReparsePoint | FileFlag::Device;
     return attr ? attr : FileFlag::Normal;
@@ -58,7 +61,9 @@ bool DescribeOpenFile(int fd, RDirEntry& entry) {
     return true;
 }
 
-bool RDirEntry::IsDirectory() const { return Attr & FileFlag::Directory; }
+bool RDirEntry::IsDirectory() const {
+    return Attr & FileFlag::Directory;
+}
 
 struct TDirectoryListing::TState {
     int Fd = -1;
@@ -200,7 +205,9 @@ QString SystemErrorMessage(int errorCode) {
     return message;
 }
 
-int PathNotFoundErrorCode() { return ENOENT; }
+int PathNotFoundErrorCode() {
+    return ENOENT;
+}
 
 bool CanonicalPath(const QString& path, QString& canonical, int& errorCode) {
     char* resolved = ::realpath(EncodeFileName(path).constData(), nullptr);
@@ -242,7 +249,9 @@ QString DecodeFileName(const char* name, qsizetype length) {
     return QString::fromLatin1(name, length);
 }
 
-QByteArray EncodeFileName(const QString& name) { return EncodeUtf8Lossless(name); }
+QByteArray EncodeFileName(const QString& name) {
+    return EncodeUtf8Lossless(name);
+}
 
 TDateTime UnixTimeToLocalDateTime(qint64 seconds, qint32 nanoseconds) {
     // Zone offsets almost always change at a quarter hour, so one look-up serves a whole quarter
@@ -268,13 +277,7 @@ TDateTime UnixTimeToLocalDateTime(qint64 seconds, qint32 nanoseconds) {
         if (offsetAt(quarter * 900, first) && offsetAt(quarter * 900 + 899, last) && first == last)
             slot = {quarter, first};
     }
-    const qint64 local = seconds + offset;
-    const qint64 days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
-    const double fraction = (double(local - days * 86400) + double(nanoseconds) / 1e9) / 86400.0;
-    constexpr qint64 UnixEpochDays = 25569; // 1 January 1970 in days since 30 December 1899
-    const qint64 day = UnixEpochDays + days;
-    // Before the epoch of TDateTime the time of day counts away from zero, as the day does.
-    return day < 0 ? double(day) - fraction : double(day) + fraction;
+    return LocalSecondsToDateTime(seconds + offset, nanoseconds);
 }
 
 } // namespace Ostwerk

@@ -2,6 +2,9 @@
 
 #include "platform/file_system.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +20,18 @@ QString GetWindowsUserName() {
         !found->pw_name)
         return {};
     return DecodeFileName(found->pw_name, qsizetype(qstrlen(found->pw_name))).left(MaxAccountNameLength);
+}
+
+QString GetProcessAccountDomain() {
+    return QSysInfo::machineHostName().left(MaxAccountNameLength);
+}
+
+QString GetDesktopFolder() {
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    }
+    return {};
 }
 
 } // namespace Ostwerk

@@ -4,6 +4,7 @@
 #include "app/context_menu.h"
 #include "base/cmd_line_list.h"
 #include "base/errors.h"
+#include "ui/app/file_manager_name.h"
 #include "ui/app/message_dialog.h"
 
 namespace Ostwerk {
@@ -26,13 +27,14 @@ void ReportCount(int failures, const QString& done, const QString& incomplete) {
 
 void Install(const QString& programFile) {
     try {
-        ReportCount(
-            RegisterContextMenu(programFile, FyndraContextMenuId, FyndraContextMenuText),
-            QStringLiteral("Der Kontextmenüeintrag im Dateimanager wurde erfolgreich registriert."),
-            QStringLiteral("Der Kontextmenüeintrag im Dateimanager konnte nicht fehlerfrei registriert "
-                           "werden!"));
+        ReportCount(RegisterContextMenu(programFile, FyndraContextMenuId, FyndraContextMenuText),
+                    QStringLiteral("Der Kontextmenüeintrag im %1 wurde erfolgreich registriert.")
+                        .arg(FileManagerName),
+                    QStringLiteral("Der Kontextmenüeintrag im %1 konnte nicht fehlerfrei registriert werden!")
+                        .arg(FileManagerName));
     } catch (const EFyndraError& e) {
-        Report(QStringLiteral("FEHLER beim Registrieren des Kontextmenüeintrages im Dateimanager: \r\n\r\n") +
+        Report(QStringLiteral("FEHLER beim Registrieren des Kontextmenüeintrages im %1: \r\n\r\n")
+                       .arg(FileManagerName) +
                    e.Message(),
                TMsgDlgType::mtWarning);
     }
@@ -40,12 +42,14 @@ void Install(const QString& programFile) {
 
 void Uninstall() {
     try {
-        ReportCount(UnregisterContextMenu(FyndraContextMenuId),
-                    QStringLiteral("Der Kontextmenüeintrag im Dateimanager wurde erfolgreich entfernt."),
-                    QStringLiteral("Der Kontextmenüeintrag im Dateimanager konnte nicht fehlerfrei entfernt "
-                                   "werden!"));
+        ReportCount(
+            UnregisterContextMenu(FyndraContextMenuId),
+            QStringLiteral("Der Kontextmenüeintrag im %1 wurde erfolgreich entfernt.").arg(FileManagerName),
+            QStringLiteral("Der Kontextmenüeintrag im %1 konnte nicht fehlerfrei entfernt werden!")
+                .arg(FileManagerName));
     } catch (const EFyndraError& e) {
-        Report(QStringLiteral("FEHLER beim Entfernen des Kontextmenüeintrages im Dateimanager: \r\n\r\n") +
+        Report(QStringLiteral("FEHLER beim Entfernen des Kontextmenüeintrages im %1: \r\n\r\n")
+                       .arg(FileManagerName) +
                    e.ClassName() + QStringLiteral(" - ") + e.Message(),
                TMsgDlgType::mtWarning);
     }

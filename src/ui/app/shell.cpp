@@ -1,14 +1,19 @@
 #include "ui/app/shell.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include "platform/win32/shell_win32.h"
+#else
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#endif
 
 namespace Ostwerk {
 
@@ -193,6 +198,10 @@ RFileManagerCall PlanShowInExplorer(const QString& path) {
 QString ShowInExplorer(const QString& path) {
     const RFileManagerCall call = PlanShowInExplorer(path);
     if (!call.ErrorText.isEmpty()) return call.ErrorText;
+#ifdef Q_OS_WIN
+    if (Win32::SelectInExplorer(QFileInfo(path).absoluteFilePath())) return {};
+    return QDesktopServices::openUrl(call.Fallback) ? QString() : NoFileManagerText(path);
+#else
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     QCoreApplication* app = QCoreApplication::instance();
@@ -212,6 +221,7 @@ QString ShowInExplorer(const QString& path) {
                          finished->deleteLater();
                      });
     return {};
+#endif
 }
 
 } // namespace Ostwerk

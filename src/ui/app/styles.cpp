@@ -3,9 +3,6 @@
 #include "app/program_data.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,13 +13,23 @@
 #include <algorithm>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <QSettings>
+#else
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#endif
+
 namespace Ostwerk {
 namespace {
 
 // Style sheets need a base style that draws from the palette the sheet sets.
 const QString SheetBaseStyle = QStringLiteral("Fusion");
+#ifndef Q_OS_WIN
 // Long enough for a running portal, short enough not to hold up the start.
 constexpr int PortalTimeoutMs = 300;
+#endif
 
 struct RStyleFile {
     QString Name;
@@ -251,6 +258,19 @@ bool IsDarkPalette(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
+#ifdef Q_OS_WIN
+// The user's choice of light or dark apps in the theme key, told as the portal tells it: 1 dark,
+// 2 light; nothing without the value.
+std::optional<uint> PortalColorScheme() {
+    const QSettings personalize(
+        QStringLiteral(
+            "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QSettings::NativeFormat);
+    const QVariant light = personalize.value(QStringLiteral("AppsUseLightTheme"));
+    if (!light.isValid()) return std::nullopt;
+    return light.toInt() == 0 ? 1u : 2u;
+}
+#else
 std::optional<uint> PortalColorScheme() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::nullopt;
@@ -268,6 +288,7 @@ std::optional<uint> PortalColorScheme() {
     const uint scheme = value.toUInt(&ok);
     return ok ? std::optional<uint>(scheme) : std::nullopt;
 }
+#endif
 
 void SetColorSchemeReader(std::function<std::optional<uint>()> reader) {
     State().Reader = std::move(reader);

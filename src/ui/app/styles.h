@@ -63,7 +63,8 @@ QString StyleLoadErrorText(const QString& name);
 // Dark mode: the desktop portal's colour scheme where it states one, else a dark window colour.
 bool IsDarkMode();
 bool IsDarkPalette(const QPalette& palette);
-// The portal's "color-scheme" (0 no preference, 1 dark, 2 light); nothing without an answer.
+// The portal's "color-scheme" (0 no preference, 1 dark, 2 light); on Windows the theme key's choice
+// of light or dark apps, told the same way; nothing without an answer.
 std::optional<uint> PortalColorScheme();
 // Replaces the portal query (tests); an empty function restores it.
 void SetColorSchemeReader(std::function<std::optional<uint>()> reader);

@@ -2,6 +2,7 @@
 // nine rows, the Start button and the popup menu.
 #include "ui/main/main_form.h"
 
+#include "ui/app/file_manager_name.h"
 #include "ui/app/message_dialog.h"
 #include "ui/components/checked_combo_box.h"
 #include "ui/components/db_check_box.h"
@@ -314,10 +315,9 @@ void TfmMain::BuildMenu() {
     miStyles = pm->addMenu(QStringLiteral("Stile"));
     miStyles->setObjectName(QStringLiteral("miStyles"));
     pm->addSeparator();
-    // The file manager takes the place of the Windows Explorer here.
     miRegisterContext =
-        addItem("miRegisterContext", QStringLiteral("Kontextmenü im Dateimanager"),
-                QStringLiteral("aktiviert/deaktiviert einen Kontextmenü-Eintrag im Dateimanager"),
+        addItem("miRegisterContext", QStringLiteral("Kontextmenü im ") + FileManagerName,
+                QStringLiteral("aktiviert/deaktiviert einen Kontextmenü-Eintrag im ") + FileManagerName,
                 &TfmMain::miRegisterContextClick);
     pm->addSeparator();
     miOpenIni = addItem("miOpenIni", QStringLiteral("INI-Detei öffnen"),

@@ -7,6 +7,10 @@
 #include "ui/app/help_files.h"
 #include "ui/app/help_window.h"
 #include "ui/app/message_dialog.h"
+
+#ifdef Q_OS_WIN
+#include "platform/win32/shell_win32.h"
+#endif
 #include "ui/app/shell.h"
 #include "ui/app/start_checks.h"
 #include "ui/app/styles.h"
@@ -79,7 +83,12 @@ void TfmMain::miRegisterContextClick() {
     // The program itself registers or removes the entry and reports the outcome.
     const QString parameter =
         ItemChecked(miRegisterContext) ? QStringLiteral("/uninstall") : QStringLiteral("/install");
+#ifdef Q_OS_WIN
+    // The machine-wide keys need administrator rights.
+    Win32::StartElevated(QCoreApplication::applicationFilePath(), parameter);
+#else
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {parameter});
+#endif
 }
 
 void TfmMain::miOpenIniClick() {

@@ -2,16 +2,21 @@
 
 #include "ui/app/message_dialog.h"
 
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include "platform/win32/shell_win32.h"
+#else
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
-#include <QFileInfo>
 #include <QVariantMap>
 
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace Ostwerk {
 
@@ -23,6 +28,10 @@ const QString Failed = QStringLiteral("Die Programmauswahl ist nicht verfügbar"
 
 QString OpenWithChooser(const QString& aFile) {
     if (!QFileInfo(aFile).isFile()) return QStringLiteral("Die Datei wurde nicht gefunden: ") + aFile;
+#ifdef Q_OS_WIN
+    const QString error = Win32::ShowOpenWithDialog(aFile);
+    return error.isEmpty() ? QString() : Failed + QStringLiteral(": ") + error;
+#else
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return Failed + QStringLiteral(" (keine Sitzung des Desktops).");
     // The portal takes the file as a descriptor, so it needs no access to our paths.
@@ -43,6 +52,7 @@ QString OpenWithChooser(const QString& aFile) {
         call->deleteLater();
     });
     return {};
+#endif
 }
 
 } // namespace Ostwerk

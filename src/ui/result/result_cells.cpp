@@ -3,6 +3,7 @@
 #include "app/date_texts.h"
 #include "app/default_texts.h"
 #include "app/quoted_list.h"
+#include "ui/app/file_manager_name.h"
 #include "ui/result/result_texts.h"
 
 #include <QLocale>
@@ -95,9 +96,8 @@ QString CellHint(const RFile& aFile, int aColumn) {
     switch (aColumn) {
     case rsFile:
         return aFile.PathFileName() + LineBreak + LineBreak +
-               QStringLiteral("(mit <Enter> oder Doppelklick im Dateimanager öffnen, mit <Shift+Enter> im "
-                              "Standardeditor öffnen)") +
-               LineBreak +
+               QStringLiteral("(mit <Enter> oder Doppelklick im ") + FileManagerShortName +
+               QStringLiteral(" öffnen, mit <Shift+Enter> im Standardeditor öffnen)") + LineBreak +
                QStringLiteral(
                    "(mit <Alt+F> zum Filtertext springen, mit <Strg+F> zum Suchtext springen, mit <Esc> "
                    "Suche deaktivieren)");

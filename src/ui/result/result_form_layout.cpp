@@ -4,6 +4,7 @@
 
 #include "app/app_title.h"
 #include "settings/settings_defs.h"
+#include "ui/app/file_manager_name.h"
 #include "ui/app/message_dialog.h"
 #include "ui/components/elide_label.h"
 #include "ui/components/virtual_string_tree.h"
@@ -254,8 +255,9 @@ void TfmResult::CreatePopupMenu() {
                                  QStringLiteral("Listen-Darstellung"), TViewType::vtList);
     miViewTypeFlat = addViewType("miViewTypeFlat", QStringLiteral("&Flach"),
                                  QStringLiteral("flache Darstellung je Verzeichnis"), TViewType::vtFlat);
-    miViewTypeTree = addViewType("miViewTypeTree", QStringLiteral("&Baum"),
-                                 QStringLiteral("Baum-Darstellung wie im Dateimanager"), TViewType::vtTree);
+    miViewTypeTree =
+        addViewType("miViewTypeTree", QStringLiteral("&Baum"),
+                    QStringLiteral("Baum-Darstellung wie im ") + FileManagerName, TViewType::vtTree);
 
     miProtocol = AddMenuEntry(pm, "miProtocol", QStringLiteral("&Protokoll (<Strg+P>)"),
                               QStringLiteral("zeigt das Protokoll an"));

@@ -1,0 +1,11 @@
+#include "platform/debugger.h"
+
+#include <windows.h>
+
+namespace Ostwerk {
+
+bool IsDebuggerAttached() {
+    return ::IsDebuggerPresent();
+}
+
+} // namespace Ostwerk
