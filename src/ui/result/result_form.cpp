@@ -173,9 +173,10 @@ void TfmResult::AppendFiles(std::vector<RFile> aFiles) {
     const int first = FFiles.GetCount();
     // The records move into the list, and the nodes are made from the list's own records: a large
     // batch is neither copied nor kept twice.
-    FFiles.AddRange(std::move(aFiles));
+    FFiles.AddRange(aFiles);
+    aFiles = {}; // the batch goes before its nodes are made
     const TLockedFiles files(FFiles);
-    FView->AddFileNodes(std::span(files.Items()).subspan(size_t(first)), first);
+    FView->AddFileNodes(files.Items(), first);
 }
 
 void TfmResult::OnSearchThreadTerminate(TSearchThread* Sender) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -34,17 +35,24 @@ public:
         FWithCase.setCaseSensitivity(Qt::CaseSensitive);
     }
 
-    // An id, to be turned into a rank by Ranks().
-    int Add(const QString& text) {
+    // An id, to be turned into a rank by Ranks(). The text must stay until then: a million
+    // file names are not copied for one sort.
+    int Add(QStringView text) {
         // Files come directory by directory, so neighbours often share a text.
         if (!FTexts.empty() && FTexts.back() == text) return int(FTexts.size()) - 1;
-        if (FOrder == TTextOrder::toPath) { // costly to compare: each distinct path once
+        if (FOrder == TTextOrder::toPath) { // costly to compare: each distinct path once, as a copy
             const auto it = FIds.constFind(text);
             if (it != FIds.constEnd()) return it.value();
-            FIds.insert(text, int(FTexts.size()));
+            FTexts.push_back(FCopies.emplace_back(text.toString()));
+            FIds.insert(FTexts.back(), int(FTexts.size()) - 1);
+            return int(FTexts.size()) - 1;
         }
         FTexts.push_back(text);
         return int(FTexts.size()) - 1;
+    }
+    // A text made for the sort, kept by the ranks.
+    int AddCopy(const QString& text) {
+        return FOrder == TTextOrder::toPath ? Add(text) : Add(FCopies.emplace_back(text));
     }
 
     // Rank of each id, in id order.
@@ -52,7 +60,7 @@ public:
         switch (FOrder) {
         case TTextOrder::toPath:
             return RanksBy(
-                [this](int a, int b) { return ComparePaths(FTexts[size_t(a)], FTexts[size_t(b)]); });
+                [this](int a, int b) { return ComparePaths(FCopies[size_t(a)], FCopies[size_t(b)]); });
         case TTextOrder::toExact:
             return RanksBy([this](int a, int b) { return FTexts[size_t(a)].compare(FTexts[size_t(b)]); });
         case TTextOrder::toIgnoreCase:
@@ -61,8 +69,8 @@ public:
         }
         std::vector<QCollatorSortKey> keys;
         keys.reserve(FTexts.size());
-        for (const QString& text : FTexts)
-            keys.push_back(FIgnoreCase.sortKey(text));
+        for (const QStringView text : FTexts)
+            keys.push_back(FIgnoreCase.sortKey(text.toString()));
         if (FOrder == TTextOrder::toIgnoreCase)
             return RanksBy([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]); });
         // A name is a path of one piece: equal ignoring case, then by case, then by code units.
@@ -92,8 +100,10 @@ private:
     TTextOrder FOrder;
     QCollator FIgnoreCase;
     QCollator FWithCase;
-    QHash<QString, int> FIds;
-    std::vector<QString> FTexts;
+    QHash<QStringView, int> FIds;
+    std::vector<QStringView> FTexts;
+    // Keeps its texts in place while it grows; in path order one per id.
+    std::deque<QString> FCopies;
 };
 
 // Doubles as integers of the same order.
@@ -116,26 +126,28 @@ TTextOrder TextOrderOf(int column) {
     }
 }
 
-const QString& FileText(const RFile& file, int column, QString& buffer) {
+// The id of a file's text in a text column. Folder and type texts are shared with the list and
+// stay while the list is locked; the name lies in the list; the others are copied.
+int AddFileText(TTextRanks& ranks, const TCompactFiles& files, int index, const RFile& file, int column) {
     switch (column) {
     case rsFile:
-        return file.Filename;
+        return ranks.Add(files.Filename(index));
     case rsFileAlt:
-        return file.AlternateName;
+        return ranks.AddCopy(file.AlternateName);
     case rsExtension:
-        return file.Extension;
+        return ranks.Add(file.Extension);
     case rsFiletype:
-        return file.TypeName;
+        return ranks.Add(file.TypeName);
     case rsSymLink:
-        return file.SymLink;
+        return ranks.Add(file.SymLink);
     case rsPath:
-        return file.Path;
+        return ranks.Add(file.Path);
     case rsEncodingName:
-        return buffer = file.EncodingName();
+        return ranks.AddCopy(file.EncodingName());
     case rsEncodingMIME:
-        return buffer = file.MIMEName();
+        return ranks.AddCopy(file.MIMEName());
     default:
-        return buffer = QString();
+        return ranks.Add(QStringView());
     }
 }
 
@@ -186,20 +198,22 @@ TqimTreeModel::TCompareFunc PrepareResultCompare(const RResultSortInput& aInput,
     std::vector<int> valueIds(size_t(count), -1);
     std::vector<int> nameIds(size_t(count), -1);
     std::vector<int> directoryIds(size_t(count), -1);
-    QString buffer;
+    RFile file;
     for (TNode node = 0; node < count; ++node) {
         RNodeKey& key = (*keys)[size_t(node)];
         const int index = model.NodeIndex(node);
         if (model.NodeType(node) == ntDirectory) {
             key.IsDirectory = true;
-            if (aColumn == rsFile) directoryIds[size_t(node)] = directories.Add(aInput.DirectoryText(index));
+            if (aColumn == rsFile)
+                directoryIds[size_t(node)] = directories.AddCopy(aInput.DirectoryText(index));
             continue;
         }
-        if (index < 0 || size_t(index) >= aInput.Files.size()) continue; // no record: sorts as empty
-        const RFile& file = aInput.Files[size_t(index)];
-        if (aColumn != rsFile) nameIds[size_t(node)] = names.Add(file.Filename); // the tie-break
+        if (!aInput.Files.IsValid(index)) continue; // no record: sorts as empty
+        aInput.Files.Read(index, file);
+        if (aColumn != rsFile)
+            nameIds[size_t(node)] = names.Add(aInput.Files.Filename(index)); // the tie-break
         if (!fileColumn || FileNumber(file, aColumn, key.Value)) continue;
-        valueIds[size_t(node)] = values.Add(FileText(file, aColumn, buffer));
+        valueIds[size_t(node)] = AddFileText(values, aInput.Files, index, file, aColumn);
     }
     const std::vector<int> valueRanks = values.Ranks();
     const std::vector<int> nameRanks = names.Ranks();

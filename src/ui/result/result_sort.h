@@ -7,7 +7,7 @@
 // column's value, and when equal in a column other than 0 by their names ignoring case. Texts
 // compare in the user's locale ignoring case, except encoding and MIME names (exactly); names and
 // paths compare with ComparePaths.
-#include "engine/search_types.h"
+#include "engine/compact_files.h"
 #include "ui/components/tree_model.h"
 
 #include <functional>
@@ -17,7 +17,7 @@ namespace Ostwerk {
 
 struct RResultSortInput {
     const TqimTreeModel& Model;                // node types and indexes (TResultNodeType)
-    const std::vector<RFile>& Files;           // file nodes' records
+    const TCompactFiles& Files;                // file nodes' records
     std::function<QString(int)> DirectoryText; // a directory node's path by its index
     bool DirectoriesAsPaths = false;           // flat view
 };
