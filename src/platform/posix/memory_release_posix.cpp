@@ -4,9 +4,14 @@
 #include <malloc.h>
 #endif
 
+// tcmalloc's own release call, when the program is linked with it; the sanitizer builds and a
+// plain build use the C library's allocator.
+extern "C" void MallocExtension_ReleaseFreeMemory() __attribute__((weak));
+
 namespace Ostwerk {
 
 void ReleaseFreedMemory() {
+    if (MallocExtension_ReleaseFreeMemory) MallocExtension_ReleaseFreeMemory();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
