@@ -4,11 +4,11 @@
 // type name and icon are an index into a small table, and the texts most files lack (short name
 // other than the upper-case name, found lines) live in a side table. Read() gives a file back as
 // an RFile for code that works on one file at a time.
+#include "engine/chunked_list.h"
 #include "engine/search_types.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <deque>
 #include <vector>
 
 namespace Ostwerk {
@@ -78,7 +78,7 @@ private:
     quint8 EncodingIndex(const TTextEncoding* aEncoding);
     qint64 NameEnd(int aIndex) const;
 
-    std::deque<RRecord> FRecords; // grows without moving what it holds
+    TChunkedList<RRecord> FRecords;
     std::vector<char16_t> FNames;
     std::vector<RFolder> FFolders;
     QHash<QString, std::vector<quint32>> FFolderIndex; // folders by path
