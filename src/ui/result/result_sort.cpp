@@ -37,22 +37,14 @@ public:
 
     // An id, to be turned into a rank by Ranks(). The text must stay until then: a million
     // file names are not copied for one sort.
-    int Add(QStringView text) {
-        // Files come directory by directory, so neighbours often share a text.
-        if (!FTexts.empty() && FTexts.back() == text) return int(FTexts.size()) - 1;
-        if (FOrder == TTextOrder::toPath) { // costly to compare: each distinct path once, as a copy
-            const auto it = FIds.constFind(text);
-            if (it != FIds.constEnd()) return it.value();
-            FTexts.push_back(FCopies.emplace_back(text.toString()));
-            FIds.insert(FTexts.back(), int(FTexts.size()) - 1);
-            return int(FTexts.size()) - 1;
-        }
-        FTexts.push_back(text);
-        return int(FTexts.size()) - 1;
-    }
-    // A text made for the sort, kept by the ranks.
-    int AddCopy(const QString& text) {
-        return FOrder == TTextOrder::toPath ? Add(text) : Add(FCopies.emplace_back(text));
+    int Add(QStringView text) { return AddText(text, FOrder == TTextOrder::toPath); }
+    // A text made for the sort: kept by the ranks when it is new.
+    int AddCopy(QStringView text) { return AddText(text, true); }
+    // Forgets the texts, keeps the collators.
+    void Clear() {
+        FIds.clear();
+        FTexts.clear();
+        FCopies.clear();
     }
 
     // Rank of each id, in id order.
@@ -82,6 +74,17 @@ public:
     }
 
 private:
+    int AddText(QStringView text, bool copy) {
+        // Files come directory by directory, so neighbours often share a text.
+        if (!FTexts.empty() && FTexts.back() == text) return int(FTexts.size()) - 1;
+        // Equal texts share an id: each distinct text is collated once.
+        const auto it = FIds.constFind(text);
+        if (it != FIds.constEnd()) return it.value();
+        FTexts.push_back(copy ? QStringView(FCopies.emplace_back(text.toString())) : text);
+        FIds.insert(FTexts.back(), int(FTexts.size()) - 1);
+        return int(FTexts.size()) - 1;
+    }
+
     template <typename TCompare> std::vector<int> RanksBy(const TCompare& compare) const {
         const size_t n = FTexts.size();
         std::vector<int> order(n);
@@ -102,7 +105,7 @@ private:
     QCollator FWithCase;
     QHash<QStringView, int> FIds;
     std::vector<QStringView> FTexts;
-    // Keeps its texts in place while it grows; in path order one per id.
+    // Keeps its texts in place while it grows; in path order it holds every text, one per id.
     std::deque<QString> FCopies;
 };
 
@@ -188,42 +191,53 @@ int Sign(qint64 a, qint64 b) {
 
 TqimTreeModel::TCompareFunc PrepareResultCompare(const RResultSortInput& aInput, int aColumn) {
     const TqimTreeModel& model = aInput.Model;
-    const int count = model.NodeCount();
-    auto keys = std::make_shared<std::vector<RNodeKey>>(size_t(count));
+    auto keys = std::make_shared<std::vector<RNodeKey>>(size_t(model.NodeCount()));
     const bool fileColumn = aColumn >= 0 && aColumn < ResultFileColumnCount;
 
     TTextRanks values(TextOrderOf(aColumn));
     TTextRanks names(TTextOrder::toIgnoreCase);
     TTextRanks directories(aInput.DirectoriesAsPaths ? TTextOrder::toPath : TTextOrder::toIgnoreCase);
-    std::vector<int> valueIds(size_t(count), -1);
-    std::vector<int> nameIds(size_t(count), -1);
-    std::vector<int> directoryIds(size_t(count), -1);
+    std::vector<int> valueIds;
+    std::vector<int> nameIds;
+    std::vector<int> directoryIds;
     RFile file;
-    for (TNode node = 0; node < count; ++node) {
-        RNodeKey& key = (*keys)[size_t(node)];
-        const int index = model.NodeIndex(node);
-        if (model.NodeType(node) == ntDirectory) {
-            key.IsDirectory = true;
-            if (aColumn == rsFile)
-                directoryIds[size_t(node)] = directories.AddCopy(aInput.DirectoryText(index));
-            continue;
+    // Only siblings are ever compared, so ranks are made per parent: the texts of one folder are
+    // collated together and let go before the next folder's, instead of a million at once.
+    const auto rankSiblings = [&](const std::vector<TNode>& siblings) {
+        values.Clear();
+        names.Clear();
+        directories.Clear();
+        valueIds.assign(siblings.size(), -1);
+        nameIds.assign(siblings.size(), -1);
+        directoryIds.assign(siblings.size(), -1);
+        for (size_t k = 0; k < siblings.size(); ++k) {
+            const TNode node = siblings[k];
+            RNodeKey& key = (*keys)[size_t(node)];
+            const int index = model.NodeIndex(node);
+            if (model.NodeType(node) == ntDirectory) {
+                key.IsDirectory = true;
+                if (aColumn == rsFile) directoryIds[k] = directories.AddCopy(aInput.DirectoryText(index));
+                continue;
+            }
+            if (!aInput.Files.IsValid(index)) continue; // no record: sorts as empty
+            aInput.Files.Read(index, file);
+            if (aColumn != rsFile) nameIds[k] = names.Add(aInput.Files.Filename(index)); // the tie-break
+            if (!fileColumn || FileNumber(file, aColumn, key.Value)) continue;
+            valueIds[k] = AddFileText(values, aInput.Files, index, file, aColumn);
         }
-        if (!aInput.Files.IsValid(index)) continue; // no record: sorts as empty
-        aInput.Files.Read(index, file);
-        if (aColumn != rsFile)
-            nameIds[size_t(node)] = names.Add(aInput.Files.Filename(index)); // the tie-break
-        if (!fileColumn || FileNumber(file, aColumn, key.Value)) continue;
-        valueIds[size_t(node)] = AddFileText(values, aInput.Files, index, file, aColumn);
-    }
-    const std::vector<int> valueRanks = values.Ranks();
-    const std::vector<int> nameRanks = names.Ranks();
-    const std::vector<int> directoryRanks = directories.Ranks();
-    for (size_t node = 0; node < size_t(count); ++node) {
-        RNodeKey& key = (*keys)[node];
-        if (directoryIds[node] >= 0) key.Value = directoryRanks[size_t(directoryIds[node])];
-        if (valueIds[node] >= 0) key.Value = valueRanks[size_t(valueIds[node])];
-        if (nameIds[node] >= 0) key.Tie = nameRanks[size_t(nameIds[node])];
-    }
+        const std::vector<int> valueRanks = values.Ranks();
+        const std::vector<int> nameRanks = names.Ranks();
+        const std::vector<int> directoryRanks = directories.Ranks();
+        for (size_t k = 0; k < siblings.size(); ++k) {
+            RNodeKey& key = (*keys)[size_t(siblings[k])];
+            if (directoryIds[k] >= 0) key.Value = directoryRanks[size_t(directoryIds[k])];
+            if (valueIds[k] >= 0) key.Value = valueRanks[size_t(valueIds[k])];
+            if (nameIds[k] >= 0) key.Tie = nameRanks[size_t(nameIds[k])];
+        }
+    };
+    rankSiblings(model.Children(NoNode));
+    for (TNode node = 0; node < model.NodeCount(); ++node)
+        if (model.HasChildren(node)) rankSiblings(model.Children(node));
 
     return [keys](TNode a, TNode b, int column) {
         const RNodeKey& ka = (*keys)[size_t(a)];

@@ -1,6 +1,7 @@
 #pragma once
 // Sort order of the result nodes. Each sort computes one key per node first, so that sorting
-// hundreds of thousands of rows compares integers instead of collating texts.
+// hundreds of thousands of rows compares integers instead of collating texts. Keys rank a node
+// among its siblings: nodes of different parents are never compared.
 //
 // Order: directories before files; two directories compare in column 0 only (flat view: as paths,
 // tree view: their texts ignoring case), elsewhere they are equal; two files compare by the
