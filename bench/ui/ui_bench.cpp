@@ -116,8 +116,10 @@ template <typename F> qint64 Time(F&& step) {
     return clock.elapsed();
 }
 
+// Each step with the process's peak memory so far, to see which step sets it.
 void Print(const char* name, double value) {
-    std::printf("%s=%.0f\n", name, value);
+    std::printf("%s=%.0f %sPeakMiB=%.0f\n", name, value, name, PeakMemoryMiB());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -234,10 +236,10 @@ int main(int argc, char** argv) {
         viewWindow->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    Print("PeakMemoryMiB", PeakMemoryMiB());
+    std::printf("PeakMemoryMiB=%.0f\n", PeakMemoryMiB());
     // The closed windows give their memory back on the next turn of the event loop.
     QCoreApplication::processEvents();
-    Print("MemoryBeforeSearchMiB", baseMiB);
-    Print("MemoryAfterCloseMiB", CurrentMemoryMiB());
+    std::printf("MemoryBeforeSearchMiB=%.0f\n", baseMiB);
+    std::printf("MemoryAfterCloseMiB=%.0f\n", CurrentMemoryMiB());
     return 0;
 }

@@ -171,10 +171,10 @@ void TfmResult::AppendFiles(std::vector<RFile> aFiles) {
     vt->BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { vt->EndUpdate(); });
     const int first = FFiles.GetCount();
-    // The records move into the list, and the nodes are made from the list's own records: a large
-    // batch is neither copied nor kept twice.
+    // The batch goes into the compact list and is freed before the nodes are made from the list,
+    // so that a large batch is not kept twice.
     FFiles.AddRange(aFiles);
-    aFiles = {}; // the batch goes before its nodes are made
+    aFiles = {};
     const TLockedFiles files(FFiles);
     FView->AddFileNodes(files.Items(), first);
 }
