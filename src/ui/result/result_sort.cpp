@@ -205,11 +205,10 @@ TqimTreeModel::TCompareFunc PrepareResultCompare(const RResultSortInput& aInput,
     // collated together and let go before the next folder's, instead of a million at once.
     const auto rankSiblings = [&](const std::vector<TNode>& siblings) {
         values.Clear();
-        names.Clear();
         directories.Clear();
         valueIds.assign(siblings.size(), -1);
-        nameIds.assign(siblings.size(), -1);
         directoryIds.assign(siblings.size(), -1);
+        std::vector<TNode> tied; // files whose names decide between equal values
         for (size_t k = 0; k < siblings.size(); ++k) {
             const TNode node = siblings[k];
             RNodeKey& key = (*keys)[size_t(node)];
@@ -221,18 +220,35 @@ TqimTreeModel::TCompareFunc PrepareResultCompare(const RResultSortInput& aInput,
             }
             if (!aInput.Files.IsValid(index)) continue; // no record: sorts as empty
             aInput.Files.Read(index, file);
-            if (aColumn != rsFile) nameIds[k] = names.Add(aInput.Files.Filename(index)); // the tie-break
+            if (aColumn != rsFile) tied.push_back(node);
             if (!fileColumn || FileNumber(file, aColumn, key.Value)) continue;
             valueIds[k] = AddFileText(values, aInput.Files, index, file, aColumn);
         }
         const std::vector<int> valueRanks = values.Ranks();
-        const std::vector<int> nameRanks = names.Ranks();
         const std::vector<int> directoryRanks = directories.Ranks();
         for (size_t k = 0; k < siblings.size(); ++k) {
             RNodeKey& key = (*keys)[size_t(siblings[k])];
             if (directoryIds[k] >= 0) key.Value = directoryRanks[size_t(directoryIds[k])];
             if (valueIds[k] >= 0) key.Value = valueRanks[size_t(valueIds[k])];
-            if (nameIds[k] >= 0) key.Tie = nameRanks[size_t(nameIds[k])];
+        }
+        // Names only decide between files of one value (in list view: of one folder), so they are
+        // ranked per value: a million names are never collated at once.
+        const auto valueOf = [&](TNode node) { return (*keys)[size_t(node)].Value; };
+        std::stable_sort(tied.begin(), tied.end(), [&](TNode a, TNode b) { return valueOf(a) < valueOf(b); });
+        for (size_t first = 0; first < tied.size();) {
+            size_t end = first + 1;
+            while (end < tied.size() && valueOf(tied[end]) == valueOf(tied[first]))
+                ++end;
+            if (end - first > 1) {
+                names.Clear();
+                nameIds.clear();
+                for (size_t k = first; k < end; ++k)
+                    nameIds.push_back(names.Add(aInput.Files.Filename(model.NodeIndex(tied[k]))));
+                const std::vector<int> nameRanks = names.Ranks();
+                for (size_t k = first; k < end; ++k)
+                    (*keys)[size_t(tied[k])].Tie = nameRanks[size_t(nameIds[k - first])];
+            }
+            first = end;
         }
     };
     rankSiblings(model.Children(NoNode));
