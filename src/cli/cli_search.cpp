@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <charconv>
 #include <csignal>
 #include <unistd.h>
@@ -134,16 +135,13 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
     bool outputClosed = false;
     TCliExit exitCode = TCliExit::Error;
     QByteArray buffer; // reused: printing must not cost an allocation per file
-    const auto onSignal = [&](TSearchThread* search, RResults& results, bool&) {
-        // Problems go out as they happen, so that a script sees them next to the names.
-        PrintProtocol(err, *search);
-        // A signal that came while this thread was writing is seen here at the latest.
-        if (TStopSignals::Requested() && !stopped) stop();
-        accepted += qint64(results.ResultList.size());
-        cliExport.Keep(results.ResultList);
-        if (outputClosed || cliExport.ToStandardOutput()) return; // an export to standard output takes it
+    const auto print = [&](const std::vector<RFile>& files) {
+        accepted += qint64(files.size());
+        cliExport.Keep(files);
+        if (files.empty() || outputClosed || cliExport.ToStandardOutput())
+            return; // an export to standard output takes it
         buffer.clear();
-        for (const RFile& file : results.ResultList)
+        for (const RFile& file : files)
             AppendRecord(buffer, file, printRows, recordEnd);
         // Nobody reads the names any more (a closed pipe): the search ends as if cancelled.
         if (std::fwrite(buffer.constData(), 1, size_t(buffer.size()), out) != size_t(buffer.size()) ||
@@ -152,7 +150,22 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
             stop();
         }
     };
+    const auto onSignal = [&](TSearchThread* search, RResults& results, bool&) {
+        // Problems go out as they happen, so that a script sees them next to the names.
+        PrintProtocol(err, *search);
+        // A signal that came while this thread was writing is seen here at the latest.
+        if (TStopSignals::Requested() && !stopped) stop();
+        print(results.ResultList);
+    };
+    // Between the signals the files are taken as they come: a fast walk finds a hundred thousand
+    // files between two signals, and nothing here needs them kept until then.
+    QTimer drain;
+    QObject::connect(&drain, &QTimer::timeout, [&] {
+        if (running) print(running->ResultList());
+    });
     const auto onTerminate = [&](TSearchThread* search) {
+        drain.stop();
+        running = nullptr; // it frees itself after this
         if (TStopSignals::Requested()) stopped = true;
         PrintProtocol(err, *search);
         const RResults counts = search->Counts();
@@ -173,6 +186,7 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         QCoreApplication::exit(0);
     };
     running = new TSearchThread(options, onSignal, nullptr, onTerminate, 200); // frees itself
+    drain.start(20);
     if (TStopSignals::Requested()) stop();
     QCoreApplication::exec();
     return exitCode;

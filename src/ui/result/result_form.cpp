@@ -171,11 +171,12 @@ void TfmResult::AppendFiles(std::vector<RFile> aFiles) {
     vt->BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { vt->EndUpdate(); });
     const int first = FFiles.GetCount();
-    // The records move into the list, and the nodes are made from the list's own records: a large
-    // batch is neither copied nor kept twice.
-    FFiles.AddRange(std::move(aFiles));
+    // The batch goes into the compact list and is freed before the nodes are made from the list,
+    // so that a large batch is not kept twice.
+    FFiles.AddRange(aFiles);
+    aFiles = {};
     const TLockedFiles files(FFiles);
-    FView->AddFileNodes(std::span(files.Items()).subspan(size_t(first)), first);
+    FView->AddFileNodes(files.Items(), first);
 }
 
 void TfmResult::OnSearchThreadTerminate(TSearchThread* Sender) {
