@@ -45,8 +45,8 @@ constexpr RSizeKey SizeKeys[]{{"sizemininclude", &RSearchOptions::MinSizeInclude
                               {"sizemaxinclude", &RSearchOptions::MaxSizeInclude},
                               {"sizemaxexclude", &RSearchOptions::MaxSizeExclude}};
 constexpr const char* OtherKeys[]{
-    "paths", "attributinclude", "attributexclude", "replace", "counts", "rows", "print0", "yes",
-    "ini",   "history",         "historylist"};
+    "paths", "attributinclude", "attributexclude", "replace",    "counts",  "rows", "print0", "yes",
+    "ini",   "history",         "historylist",     "detectutf8", "codepage"};
 
 bool IsKnownKey(const QString& key) {
     static const QStringList known = [] {
@@ -120,6 +120,23 @@ bool ReadBounds(const TCmdLineList& args, RSearchOptions& result, QString& error
     return true;
 }
 
+// Detection is on unless switched off, also for a search from the history.
+bool ReadDetection(const TCmdLineList& args, RTextDetection& detection, QString& error) {
+    detection = {};
+    detection.DetectUTF8 =
+        !args.ContainsKey(QStringLiteral("detectutf8")) || CliSwitch(args, QStringLiteral("detectutf8"));
+    QString name;
+    if (!args.TryGetValue(QStringLiteral("codepage"), name)) return true;
+    const TTextEncoding* legacy = LegacyCodePageByName(name.trimmed());
+    if (!legacy) {
+        error = QStringLiteral("Unbekannte Codepage bei codepage: \"%1\" (erlaubt: %2)")
+                    .arg(name, LegacyCodePageNames().join(QStringLiteral(", ")));
+        return false;
+    }
+    detection.LegacyCodePage = legacy;
+    return true;
+}
+
 } // namespace
 
 RSearchOptions DefaultSearchOptions() {
@@ -171,6 +188,7 @@ bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RS
         !ReadAttributes(args, "attributexclude", result.AttributesExclude, error))
         return false;
     if (!ReadBounds(args, result, error)) return false;
+    if (!ReadDetection(args, result.Detection, error)) return false;
     QString replace;
     if (args.TryGetValue(QStringLiteral("replace"), replace) && result.IsSearchInclude()) {
         result.WithReplace = true;

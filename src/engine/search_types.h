@@ -46,6 +46,8 @@ struct RSearchOptions {
     bool WholeWordInclude = false;
     bool WithReplace = false;
     QString Replace;
+    // Not a criterion: how files without byte order mark are read, from the settings.
+    RTextDetection Detection;
 
     bool operator==(const RSearchOptions&) const = default;
 
