@@ -45,8 +45,8 @@ constexpr RSizeKey SizeKeys[]{{"sizemininclude", &RSearchOptions::MinSizeInclude
                               {"sizemaxinclude", &RSearchOptions::MaxSizeInclude},
                               {"sizemaxexclude", &RSearchOptions::MaxSizeExclude}};
 constexpr const char* OtherKeys[]{
-    "paths", "attributinclude", "attributexclude", "replace",    "counts",  "rows", "print0", "yes",
-    "ini",   "history",         "historylist",     "detectutf8", "codepage"};
+    "paths", "attributinclude", "attributexclude", "replace",    "counts",   "rows",   "print0", "yes",
+    "ini",   "history",         "historylist",     "detectutf8", "codepage", "preview"};
 
 bool IsKnownKey(const QString& key) {
     static const QStringList known = [] {
@@ -197,7 +197,14 @@ bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RS
     // Without an include text there is nothing to replace; with one, files are rewritten, so a
     // script has to confirm that on purpose, also when the replacement comes from the history.
     if (!result.IsSearchInclude()) result.WithReplace = false;
-    if (result.WithReplace && !CliSwitch(args, QStringLiteral("yes"))) {
+    // A preview writes nothing, so it needs no confirmation.
+    const bool preview = CliSwitch(args, QStringLiteral("preview"));
+    if (preview && !result.WithReplace) {
+        error = QStringLiteral("Die Vorschau braucht einen Suchtext und eine Ersetzung (searchinclude=... "
+                               "replace=...)");
+        return false;
+    }
+    if (result.WithReplace && !preview && !CliSwitch(args, QStringLiteral("yes"))) {
         error = QStringLiteral("Das Ersetzen ändert Dateien und muss mit \"yes\" bestätigt werden");
         return false;
     }

@@ -4,6 +4,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
+#include "cli/cli_preview.h"
 #include "engine/search_counters.h"
 #include "engine/search_thread.h"
 #include "platform/lossless_utf8.h"
@@ -117,6 +118,11 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
     const bool printRows = CliSwitch(args, QStringLiteral("rows"));
     TCliExport cliExport;
     if (!cliExport.Parse(args, options.IsSearchInclude(), error)) return fail();
+    std::shared_ptr<TCliPreview> preview;
+    if (CliSwitch(args, QStringLiteral("preview"))) {
+        preview = std::make_shared<TCliPreview>();
+        options.Preview = preview;
+    }
 
     TSearchThread* running = nullptr;
     bool stopped = false;
@@ -141,7 +147,8 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         if (TStopSignals::Requested() && !stopped) stop();
         accepted += qint64(results.ResultList.size());
         cliExport.Keep(results.ResultList);
-        if (outputClosed || cliExport.ToStandardOutput()) return; // an export to standard output takes it
+        // An export or the diff of a preview takes standard output.
+        if (outputClosed || cliExport.ToStandardOutput() || preview) return;
         buffer.clear();
         for (const RFile& file : results.ResultList)
             AppendRecord(buffer, file, printRows, recordEnd);
@@ -165,6 +172,8 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
                    : HadProblems(counts) ? TCliExit::Problems
                    : accepted > 0        ? TCliExit::Found
                                          : TCliExit::NothingFound;
+        if (preview && fatal.isEmpty() && !stopped && !preview->Write(out, err, outputClosed))
+            exitCode = outputClosed ? TCliExit::Interrupted : TCliExit::Problems;
         QString exportError;
         if (fatal.isEmpty() && !stopped && !cliExport.Write(options, search->Results(), out, exportError)) {
             WriteErrorLine(err, exportError);
