@@ -1,5 +1,8 @@
 #include "engine/utf8_check.h"
 
+#include <QSysInfo>
+
+#include <bit>
 #include <cstring>
 
 namespace Ostwerk {
@@ -16,11 +19,17 @@ RUtf8Check CheckUtf8(const char* data, qsizetype size) {
     const auto* p = reinterpret_cast<const uchar*>(data);
     qsizetype i = 0;
     while (i < size) {
-        // ASCII runs are the common case: eight bytes at a time.
+        // ASCII runs are the common case: eight bytes at a time, then straight to the first byte
+        // that is not ASCII.
         while (i + 8 <= size) {
             quint64 word;
             std::memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ull) break;
+            const quint64 high = word & 0x8080808080808080ull;
+            if (high) {
+                // In little endian the lowest bits hold the first byte.
+                if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) i += std::countr_zero(high) >> 3;
+                break;
+            }
             i += 8;
         }
         if (i >= size) break;
@@ -29,11 +38,16 @@ RUtf8Check CheckUtf8(const char* data, qsizetype size) {
             ++i;
             continue;
         }
+        // Two-byte sequences (umlauts) first.
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            if (i + 1 >= size) return {i, false};
+            if (!Continuation(p[i + 1])) return {i, true};
+            i += 2;
+            continue;
+        }
         int length = 0;
         uchar low = 0x80, high = 0xBF; // the allowed range of the second byte
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (b0 >= 0xE0 && b0 <= 0xEF) {
             length = 3;
             if (b0 == 0xE0) low = 0xA0;  // overlong
             if (b0 == 0xED) high = 0x9F; // surrogate
