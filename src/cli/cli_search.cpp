@@ -4,6 +4,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
+#include "cli/cli_preview.h"
 #include "engine/search_counters.h"
 #include "engine/search_thread.h"
 #include "platform/lossless_utf8.h"
@@ -118,6 +119,11 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
     const bool printRows = CliSwitch(args, QStringLiteral("rows"));
     TCliExport cliExport;
     if (!cliExport.Parse(args, options.IsSearchInclude(), error)) return fail();
+    std::shared_ptr<TCliPreview> preview;
+    if (CliSwitch(args, QStringLiteral("preview"))) {
+        preview = std::make_shared<TCliPreview>();
+        options.Preview = preview;
+    }
 
     TSearchThread* running = nullptr;
     bool stopped = false;
@@ -138,8 +144,8 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
     const auto print = [&](const std::vector<RFile>& files) {
         accepted += qint64(files.size());
         cliExport.Keep(files);
-        if (files.empty() || outputClosed || cliExport.ToStandardOutput())
-            return; // an export to standard output takes it
+        // An export or the diff of a preview takes standard output.
+        if (files.empty() || outputClosed || cliExport.ToStandardOutput() || preview) return;
         buffer.clear();
         for (const RFile& file : files)
             AppendRecord(buffer, file, printRows, recordEnd);
@@ -178,6 +184,8 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
                    : HadProblems(counts) ? TCliExit::Problems
                    : accepted > 0        ? TCliExit::Found
                                          : TCliExit::NothingFound;
+        if (preview && fatal.isEmpty() && !stopped && !preview->Write(out, err, outputClosed))
+            exitCode = outputClosed ? TCliExit::Interrupted : TCliExit::Problems;
         QString exportError;
         if (fatal.isEmpty() && !stopped && !cliExport.Write(options, search->Results(), out, exportError)) {
             WriteErrorLine(err, exportError);

@@ -1,5 +1,7 @@
 #include "engine/text_codec.h"
 
+#include "engine/legacy_code_page.h"
+#include "engine/utf8_check.h"
 #include "platform/lossless_utf8.h"
 
 namespace Ostwerk {
@@ -33,10 +35,23 @@ void AppendAscii(QByteArray& out, QStringView text) {
 void AppendEncoded(QByteArray& out, QStringView text, TTextEncodingKind kind) {
     switch (kind) {
     case TTextEncodingKind::SystemAnsi:
-    case TTextEncodingKind::Utf8: AppendUtf8Lossless(out, text); return;
-    case TTextEncodingKind::Utf16LE: AppendUtf16(out, text, true); return;
-    case TTextEncodingKind::Utf16BE: AppendUtf16(out, text, false); return;
-    case TTextEncodingKind::Ascii: AppendAscii(out, text); return;
+    case TTextEncodingKind::Utf8:
+        AppendUtf8Lossless(out, text);
+        return;
+    case TTextEncodingKind::Utf16LE:
+        AppendUtf16(out, text, true);
+        return;
+    case TTextEncodingKind::Utf16BE:
+        AppendUtf16(out, text, false);
+        return;
+    case TTextEncodingKind::Ascii:
+        AppendAscii(out, text);
+        return;
+    case TTextEncodingKind::Windows1252:
+    case TTextEncodingKind::Latin1:
+    case TTextEncodingKind::Latin9:
+        AppendLegacy(out, text, kind);
+        return;
     }
 }
 
@@ -50,10 +65,18 @@ const TTextEncoding& DetectEncoding(const char* data, qsizetype size) {
     return TTextEncoding::SystemAnsi();
 }
 
+const TTextEncoding& DetectEncoding(const char* data, qsizetype size, const RTextDetection& detection) {
+    const TTextEncoding& marked = DetectEncoding(data, size);
+    if (&marked != &TTextEncoding::SystemAnsi() || !detection.DetectUTF8) return marked;
+    const RUtf8Check check = CheckUtf8(data, size);
+    return check.Valid == size ? TTextEncoding::Utf8NoBom() : *detection.LegacyCodePage;
+}
+
 QString DecodeBytes(const char* data, qsizetype size, TTextEncodingKind kind) {
     switch (kind) {
     case TTextEncodingKind::SystemAnsi:
-    case TTextEncodingKind::Utf8: return DecodeUtf8Lossless(data, size);
+    case TTextEncodingKind::Utf8:
+        return DecodeUtf8Lossless(data, size);
     case TTextEncodingKind::Utf16LE:
     case TTextEncodingKind::Utf16BE: {
         const bool le = kind == TTextEncodingKind::Utf16LE;
@@ -73,6 +96,13 @@ QString DecodeBytes(const char* data, qsizetype size, TTextEncodingKind kind) {
         }
         return text;
     }
+    case TTextEncodingKind::Windows1252:
+    case TTextEncodingKind::Latin1:
+    case TTextEncodingKind::Latin9: {
+        QString text;
+        DecodeLegacyInto(text, data, size, kind);
+        return text;
+    }
     }
     return {};
 }
@@ -85,18 +115,23 @@ QByteArray EncodeText(QStringView text, TTextEncodingKind kind) {
 
 qsizetype EncodedLength(QStringView text, TTextEncodingKind kind) {
     if (kind == TTextEncodingKind::Utf16LE || kind == TTextEncodingKind::Utf16BE) return text.size() * 2;
-    const bool ascii = kind == TTextEncodingKind::Ascii;
+    const bool ascii = kind == TTextEncodingKind::Ascii || IsLegacyKind(kind);
     qsizetype length = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < 0x80) length += 1;
+        if (c < 0x80)
+            length += 1;
         else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             length += ascii ? 1 : 4;
             ++i;
-        } else if (ascii) length += 1;
-        else if (c < 0x800) length += 2;
-        else if (c >= 0xDC80 && c <= 0xDCFF) length += 1; // a byte that was not valid UTF-8
-        else length += 3;
+        } else if (ascii)
+            length += 1;
+        else if (c < 0x800)
+            length += 2;
+        else if (c >= 0xDC80 && c <= 0xDCFF)
+            length += 1; // a byte that was not valid UTF-8
+        else
+            length += 3;
     }
     return length;
 }
@@ -107,8 +142,8 @@ QByteArray EncodeFile(QStringView text, const TTextEncoding& encoding) {
     return bytes;
 }
 
-QString DecodeFile(const QByteArray& bytes, const TTextEncoding** detected) {
-    const TTextEncoding& encoding = DetectEncoding(bytes.constData(), bytes.size());
+QString DecodeFile(const QByteArray& bytes, const TTextEncoding** detected, const RTextDetection& detection) {
+    const TTextEncoding& encoding = DetectEncoding(bytes.constData(), bytes.size(), detection);
     if (detected) *detected = &encoding;
     const qsizetype skip = encoding.Preamble.size();
     return DecodeBytes(bytes.constData() + skip, bytes.size() - skip, encoding.Kind);

@@ -122,8 +122,10 @@ void TfmResult::RunSearch() {
     // The handlers run on the window thread; a window closed or a run replaced in between ignores them.
     const QPointer<TfmResult> self(this);
     const quint64 run = ++FRunId;
+    RSearchOptions options = FGrepOptions.SearchOptions;
+    options.Detection = GetTextDetection();
     SearchThread = new TSearchThread(
-        FGrepOptions.SearchOptions,
+        options,
         [self, run](TSearchThread* sender, RResults& results, bool& cancel) {
             if (self && self->FRunId == run) self->RefreshProgress(sender, results, cancel);
         },
