@@ -47,37 +47,53 @@ RBenchOptions ReadOptions(const QStringList& args) {
 }
 
 // Folders nested four levels deep under /bench, a handful of extensions with their real types.
-std::vector<RFile> MakeFiles(const RBenchOptions& o) {
-    static const QStringList extensions{"txt", "cpp", "h", "log", "pdf", "png", "html", "json", "xml", ""};
-    QRandomGenerator random(20261212);
-    std::vector<RFile> files;
-    files.reserve(size_t(o.Files));
-    for (int i = 0; i < o.Files; ++i) {
-        const int folder = i / o.FilesPerFolder;
-        RFile f;
-        f.Path = QStringLiteral("/bench/a%1/b%2/c%3/d%4")
-                     .arg(folder % 7)
-                     .arg(folder % 53)
-                     .arg(folder % 401)
-                     .arg(folder);
-        f.Extension = extensions[int(random.bounded(extensions.size()))];
-        f.Filename = QStringLiteral("Datei %1").arg(random.bounded(1000000)) +
-                     (f.Extension.isEmpty() ? QString() : QLatin1Char('.') + f.Extension);
-        f.AlternateName = f.Filename.toUpper();
-        f.Size = qint64(random.bounded(4 * 1024 * 1024));
-        f.Attr = random.bounded(8) == 0 ? 0x21 : 0x20;
-        f.WriteTime = 45000 + random.bounded(1.0) * 1000;
-        f.CreateTime = f.WriteTime - 10;
-        f.AccessTime = f.WriteTime + 1;
-        RFileInfo info;
-        if (GetFileTypeInfo(f.Extension, info)) {
-            f.ImageIndex = info.ImageIndex;
-            f.TypeName = info.TypeName;
-        }
-        files.push_back(std::move(f));
+// Records are made batch by batch, as a search delivers them: the bench holds no list of its own
+// that would hide what the window keeps.
+class TFileMaker {
+public:
+    explicit TFileMaker(const RBenchOptions& o) : FOptions(o) {}
+
+    void Restart() {
+        FRandom.seed(20261212);
+        FNext = 0;
     }
-    return files;
-}
+    bool AtEnd() const { return FNext >= FOptions.Files; }
+    void NextBatch(std::vector<RFile>& files) {
+        static const QStringList extensions{"txt", "cpp",  "h",    "log", "pdf",
+                                            "png", "html", "json", "xml", ""};
+        files.clear();
+        const int last = std::min(FOptions.Files, FNext + FOptions.Batch);
+        for (; FNext < last; ++FNext) {
+            const int folder = FNext / FOptions.FilesPerFolder;
+            RFile f;
+            f.Path = QStringLiteral("/bench/a%1/b%2/c%3/d%4")
+                         .arg(folder % 7)
+                         .arg(folder % 53)
+                         .arg(folder % 401)
+                         .arg(folder);
+            f.Extension = extensions[int(FRandom.bounded(extensions.size()))];
+            f.Filename = QStringLiteral("Datei %1").arg(FRandom.bounded(1000000)) +
+                         (f.Extension.isEmpty() ? QString() : QLatin1Char('.') + f.Extension);
+            f.AlternateName = f.Filename.toUpper();
+            f.Size = qint64(FRandom.bounded(4 * 1024 * 1024));
+            f.Attr = FRandom.bounded(8) == 0 ? 0x21 : 0x20;
+            f.WriteTime = 45000 + FRandom.bounded(1.0) * 1000;
+            f.CreateTime = f.WriteTime - 10;
+            f.AccessTime = f.WriteTime + 1;
+            RFileInfo info;
+            if (GetFileTypeInfo(f.Extension, info)) {
+                f.ImageIndex = info.ImageIndex;
+                f.TypeName = info.TypeName;
+            }
+            files.push_back(std::move(f));
+        }
+    }
+
+private:
+    const RBenchOptions& FOptions;
+    QRandomGenerator FRandom;
+    int FNext = 0;
+};
 
 double PeakMemoryMiB() {
     rusage usage{};
@@ -100,8 +116,10 @@ template <typename F> qint64 Time(F&& step) {
     return clock.elapsed();
 }
 
+// Each step with the process's peak memory so far, to see which step sets it.
 void Print(const char* name, double value) {
-    std::printf("%s=%.0f\n", name, value);
+    std::printf("%s=%.0f %sPeakMiB=%.0f\n", name, value, name, PeakMemoryMiB());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -121,7 +139,8 @@ int main(int argc, char** argv) {
     RegisterSettings();
     SetViewType(TViewType::vtList);
 
-    const std::vector<RFile> files = MakeFiles(options);
+    TFileMaker maker(options);
+    const double baseMiB = CurrentMemoryMiB();
 
     RGrepOptions criteria;
     criteria.SearchOptions.Paths = "/bench";
@@ -131,11 +150,12 @@ int main(int argc, char** argv) {
     // Delivers the files as a search would, one batch per progress call; the longest call counts.
     auto deliver = [&](TfmResult* window) {
         qint64 longest = 0;
-        for (size_t first = 0; first < files.size(); first += size_t(options.Batch)) {
-            const size_t last = std::min(files.size(), first + size_t(options.Batch));
-            results.ResultList.assign(files.begin() + qsizetype(first), files.begin() + qsizetype(last));
-            results.CountFilesFound = qint64(last);
-            results.CountMilliseconds = quint32(first / 100);
+        qint64 delivered = 0;
+        for (maker.Restart(); !maker.AtEnd();) {
+            maker.NextBatch(results.ResultList);
+            results.CountMilliseconds = quint32(delivered / 100);
+            delivered += qint64(results.ResultList.size());
+            results.CountFilesFound = delivered;
             bool cancel = false;
             longest = std::max(longest, Time([&] { window->RefreshProgress(nullptr, results, cancel); }));
             QCoreApplication::processEvents();
@@ -173,9 +193,9 @@ int main(int argc, char** argv) {
     }
     // Every generated name holds "Datei": the filter keeps all rows.
     Print("FilterAll", double(Time([&] { tree->DoFilter(QStringLiteral("Datei")); })));
-    if (tree->qimFilterCount() != quint32(files.size()))
-        std::fprintf(stderr, "fyndra-ui-bench: filter kept %u of %zu rows\n", tree->qimFilterCount(),
-                     files.size());
+    if (tree->qimFilterCount() != quint32(options.Files))
+        std::fprintf(stderr, "fyndra-ui-bench: filter kept %u of %d rows\n", tree->qimFilterCount(),
+                     options.Files);
 
     // Every export kind with all columns; the save dialog answers with a file in a temporary folder.
     // The growth of the resident memory during the export is what it holds beyond the window.
@@ -200,14 +220,26 @@ int main(int argc, char** argv) {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // The tree view does the most per delivered file: folders are looked up and created.
-    SetViewType(TViewType::vtTree);
-    auto* treeWindow = new TfmResult;
-    treeWindow->Prepare(criteria);
-    Print("LongestProgressCallTree", double(deliver(treeWindow)));
-    Print("SortAndFitTree", double(Time([&] { treeWindow->FinishRun(results); })));
-    Print("PeakMemoryMiB", PeakMemoryMiB());
-    treeWindow->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Flat and tree view do more per delivered file: folders are looked up and created.
+    const struct {
+        TViewType ViewType;
+        const char* Progress;
+        const char* SortAndFit;
+    } views[]{{TViewType::vtFlat, "LongestProgressCallFlat", "SortAndFitFlat"},
+              {TViewType::vtTree, "LongestProgressCallTree", "SortAndFitTree"}};
+    for (const auto& v : views) {
+        SetViewType(v.ViewType);
+        auto* viewWindow = new TfmResult;
+        viewWindow->Prepare(criteria);
+        Print(v.Progress, double(deliver(viewWindow)));
+        Print(v.SortAndFit, double(Time([&] { viewWindow->FinishRun(results); })));
+        viewWindow->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("PeakMemoryMiB=%.0f\n", PeakMemoryMiB());
+    // The closed windows give their memory back on the next turn of the event loop.
+    QCoreApplication::processEvents();
+    std::printf("MemoryBeforeSearchMiB=%.0f\n", baseMiB);
+    std::printf("MemoryAfterCloseMiB=%.0f\n", CurrentMemoryMiB());
     return 0;
 }

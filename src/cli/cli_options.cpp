@@ -45,8 +45,8 @@ constexpr RSizeKey SizeKeys[]{{"sizemininclude", &RSearchOptions::MinSizeInclude
                               {"sizemaxinclude", &RSearchOptions::MaxSizeInclude},
                               {"sizemaxexclude", &RSearchOptions::MaxSizeExclude}};
 constexpr const char* OtherKeys[]{
-    "paths", "attributinclude", "attributexclude", "replace", "counts", "rows", "print0", "yes",
-    "ini",   "history",         "historylist"};
+    "paths", "attributinclude", "attributexclude", "replace",    "counts",   "rows",   "print0", "yes",
+    "ini",   "history",         "historylist",     "detectutf8", "codepage", "preview"};
 
 bool IsKnownKey(const QString& key) {
     static const QStringList known = [] {
@@ -120,6 +120,23 @@ bool ReadBounds(const TCmdLineList& args, RSearchOptions& result, QString& error
     return true;
 }
 
+// Detection is on unless switched off, also for a search from the history.
+bool ReadDetection(const TCmdLineList& args, RTextDetection& detection, QString& error) {
+    detection = {};
+    detection.DetectUTF8 =
+        !args.ContainsKey(QStringLiteral("detectutf8")) || CliSwitch(args, QStringLiteral("detectutf8"));
+    QString name;
+    if (!args.TryGetValue(QStringLiteral("codepage"), name)) return true;
+    const TTextEncoding* legacy = LegacyCodePageByName(name.trimmed());
+    if (!legacy) {
+        error = QStringLiteral("Unbekannte Codepage bei codepage: \"%1\" (erlaubt: %2)")
+                    .arg(name, LegacyCodePageNames().join(QStringLiteral(", ")));
+        return false;
+    }
+    detection.LegacyCodePage = legacy;
+    return true;
+}
+
 } // namespace
 
 RSearchOptions DefaultSearchOptions() {
@@ -171,6 +188,7 @@ bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RS
         !ReadAttributes(args, "attributexclude", result.AttributesExclude, error))
         return false;
     if (!ReadBounds(args, result, error)) return false;
+    if (!ReadDetection(args, result.Detection, error)) return false;
     QString replace;
     if (args.TryGetValue(QStringLiteral("replace"), replace) && result.IsSearchInclude()) {
         result.WithReplace = true;
@@ -179,7 +197,14 @@ bool BuildSearchOptions(const TCmdLineList& args, const RSearchOptions& base, RS
     // Without an include text there is nothing to replace; with one, files are rewritten, so a
     // script has to confirm that on purpose, also when the replacement comes from the history.
     if (!result.IsSearchInclude()) result.WithReplace = false;
-    if (result.WithReplace && !CliSwitch(args, QStringLiteral("yes"))) {
+    // A preview writes nothing, so it needs no confirmation.
+    const bool preview = CliSwitch(args, QStringLiteral("preview"));
+    if (preview && !result.WithReplace) {
+        error = QStringLiteral("Die Vorschau braucht einen Suchtext und eine Ersetzung (searchinclude=... "
+                               "replace=...)");
+        return false;
+    }
+    if (result.WithReplace && !preview && !CliSwitch(args, QStringLiteral("yes"))) {
         error = QStringLiteral("Das Ersetzen ändert Dateien und muss mit \"yes\" bestätigt werden");
         return false;
     }

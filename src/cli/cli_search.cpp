@@ -4,12 +4,14 @@
 #include "cli/cli_history.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
+#include "cli/cli_preview.h"
 #include "engine/search_counters.h"
 #include "engine/search_thread.h"
 #include "platform/lossless_utf8.h"
 #include "platform/stop_signals.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <charconv>
 
 namespace Ostwerk {
@@ -79,6 +81,11 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
     const bool printRows = CliSwitch(args, QStringLiteral("rows"));
     TCliExport cliExport;
     if (!cliExport.Parse(args, options.IsSearchInclude(), error)) return fail();
+    std::shared_ptr<TCliPreview> preview;
+    if (CliSwitch(args, QStringLiteral("preview"))) {
+        preview = std::make_shared<TCliPreview>();
+        options.Preview = preview;
+    }
 
     TSearchThread* running = nullptr;
     bool stopped = false;
@@ -92,16 +99,13 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
     bool outputClosed = false;
     TCliExit exitCode = TCliExit::Error;
     QByteArray buffer; // reused: printing must not cost an allocation per file
-    const auto onSignal = [&](TSearchThread* search, RResults& results, bool&) {
-        // Problems go out as they happen, so that a script sees them next to the names.
-        PrintProtocol(err, *search);
-        // A signal that came while this thread was writing is seen here at the latest.
-        if (TStopSignals::Requested() && !stopped) stop();
-        accepted += qint64(results.ResultList.size());
-        cliExport.Keep(results.ResultList);
-        if (outputClosed || cliExport.ToStandardOutput()) return; // an export to standard output takes it
+    const auto print = [&](const std::vector<RFile>& files) {
+        accepted += qint64(files.size());
+        cliExport.Keep(files);
+        // An export or the diff of a preview takes standard output.
+        if (files.empty() || outputClosed || cliExport.ToStandardOutput() || preview) return;
         buffer.clear();
-        for (const RFile& file : results.ResultList)
+        for (const RFile& file : files)
             AppendRecord(buffer, file, printRows, recordEnd);
         // Nobody reads the names any more (a closed pipe): the search ends as if cancelled.
         if (std::fwrite(buffer.constData(), 1, size_t(buffer.size()), out) != size_t(buffer.size()) ||
@@ -110,7 +114,22 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
             stop();
         }
     };
+    const auto onSignal = [&](TSearchThread* search, RResults& results, bool&) {
+        // Problems go out as they happen, so that a script sees them next to the names.
+        PrintProtocol(err, *search);
+        // A signal that came while this thread was writing is seen here at the latest.
+        if (TStopSignals::Requested() && !stopped) stop();
+        print(results.ResultList);
+    };
+    // Between the signals the files are taken as they come: a fast walk finds a hundred thousand
+    // files between two signals, and nothing here needs them kept until then.
+    QTimer drain;
+    QObject::connect(&drain, &QTimer::timeout, [&] {
+        if (running) print(running->ResultList());
+    });
     const auto onTerminate = [&](TSearchThread* search) {
+        drain.stop();
+        running = nullptr; // it frees itself after this
         if (TStopSignals::Requested()) stopped = true;
         PrintProtocol(err, *search);
         const RResults counts = search->Counts();
@@ -123,6 +142,8 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
                    : HadProblems(counts) ? TCliExit::Problems
                    : accepted > 0        ? TCliExit::Found
                                          : TCliExit::NothingFound;
+        if (preview && fatal.isEmpty() && !stopped && !preview->Write(out, err, outputClosed))
+            exitCode = outputClosed ? TCliExit::Interrupted : TCliExit::Problems;
         QString exportError;
         if (fatal.isEmpty() && !stopped && !cliExport.Write(options, search->Results(), out, exportError)) {
             WriteErrorLine(err, exportError);
@@ -131,6 +152,7 @@ TCliExit RunCliSearch(const TCmdLineList& args, std::FILE* out, std::FILE* err) 
         QCoreApplication::exit(0);
     };
     running = new TSearchThread(options, onSignal, nullptr, onTerminate, 200); // frees itself
+    drain.start(20);
     if (TStopSignals::Requested()) stop();
     QCoreApplication::exec();
     return exitCode;

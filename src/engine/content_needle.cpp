@@ -1,5 +1,6 @@
 #include "engine/content_needle.h"
 
+#include "engine/legacy_code_page.h"
 #include "engine/text_codec.h"
 #include "engine/upper_case.h"
 
@@ -31,17 +32,20 @@ const char* FindBytes(const char* haystack, qsizetype n, const QByteArray& needl
 
 // The same for a needle in ASCII upper case, in text of any case: both cases of the rarest byte
 // are followed at once.
-const char* FindBytesFolded(const char* haystack, qsizetype n, const QByteArray& needle,
-                            qsizetype rareIndex) {
+const char* FindBytesFolded(const char* haystack, qsizetype n, const QByteArray& needle, qsizetype rareIndex,
+                            RByteCursor& cursor) {
     const qsizetype length = needle.size();
     const char up = needle[rareIndex];
     const char low = (up >= 'A' && up <= 'Z') ? char(up + 32) : up;
     const char* end = haystack + n;
-    const auto next = [end](const char* from, char c) -> const char* {
-        return from < end ? static_cast<const char*>(std::memchr(from, c, size_t(end - from))) : nullptr;
+    const auto next = [end](const char* from, char c, const char*& cached, bool& searched) -> const char* {
+        if (searched && (!cached || cached >= from)) return cached;
+        cached = from < end ? static_cast<const char*>(std::memchr(from, c, size_t(end - from))) : nullptr;
+        searched = true;
+        return cached;
     };
-    const char* pu = next(haystack + rareIndex, up);
-    const char* pl = low == up ? nullptr : next(haystack + rareIndex, low);
+    const char* pu = next(haystack + rareIndex, up, cursor.Up, cursor.UpSearched);
+    const char* pl = low == up ? nullptr : next(haystack + rareIndex, low, cursor.Low, cursor.LowSearched);
     while (pu || pl) {
         const bool takeUp = !pl || (pu && pu < pl);
         const char* p = takeUp ? pu : pl;
@@ -53,9 +57,9 @@ const char* FindBytesFolded(const char* haystack, qsizetype n, const QByteArray&
             if (k == length) return start;
         }
         if (takeUp)
-            pu = next(pu + 1, up);
+            pu = next(pu + 1, up, cursor.Up, cursor.UpSearched);
         else
-            pl = next(pl + 1, low);
+            pl = next(pl + 1, low, cursor.Low, cursor.LowSearched);
     }
     return nullptr;
 }
@@ -96,7 +100,7 @@ void ChooseUnitRare(RNeedle& needle) {
 
 } // namespace
 
-RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord) {
+RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord, TTextEncodingKind kind) {
     RNeedle needle;
     needle.Finder = TTextFinder(text, caseSensitive, wholeWord);
     needle.Upper = UpperCase(text);
@@ -107,6 +111,25 @@ RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord) {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
         needle.Filter = TByteFilter::Never; // lines never hold a line break
         return needle;
+    }
+    if (IsLegacyKind(kind)) {
+        // Such a file holds only the characters of its code page, each in one byte.
+        QByteArray bytes;
+        for (const QChar c : text) {
+            char byte = 0;
+            if (!LegacyByte(c.unicode(), kind, byte)) {
+                // Without letter case another form of the text may still be there.
+                if (caseSensitive) needle.Filter = TByteFilter::Never;
+                return needle;
+            }
+            bytes += byte;
+        }
+        if (caseSensitive) {
+            needle.Filter = TByteFilter::Exact;
+            needle.Bytes = bytes;
+            needle.RareIndex = RarestByte(needle.Bytes);
+            return needle;
+        }
     }
     // A lone surrogate stands for a byte that is no UTF-8 (or for nothing a file can hold): its
     // bytes may be part of a valid character in the file, so only the decoded text can tell.
@@ -131,18 +154,22 @@ RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord) {
     needle.Bytes = text.toLatin1();
     for (char& c : needle.Bytes)
         c = AsciiUpper(c);
-    needle.MayFoldFromNonAscii = needle.Bytes.contains('I') || needle.Bytes.contains('S');
+    // Dotless i and long s are in no single-byte code page here.
+    needle.MayFoldFromNonAscii =
+        !IsLegacyKind(kind) && (needle.Bytes.contains('I') || needle.Bytes.contains('S'));
     needle.RareIndex = RarestByte(needle.Bytes);
     return needle;
 }
 
-const char* FindNeedleBytes(const RNeedle& needle, const char* haystack, qsizetype n) {
+const char* FindNeedleBytes(const RNeedle& needle, const char* haystack, qsizetype n, RByteCursor* cursor) {
+    RByteCursor local;
     return needle.Filter == TByteFilter::AsciiFold
-               ? FindBytesFolded(haystack, n, needle.Bytes, needle.RareIndex)
+               ? FindBytesFolded(haystack, n, needle.Bytes, needle.RareIndex, cursor ? *cursor : local)
                : FindBytes(haystack, n, needle.Bytes, needle.RareIndex);
 }
 
-qsizetype FindNeedleUnits(const RNeedle& needle, QStringView text, qsizetype from, QString& folded) {
+qsizetype FindNeedleUnits(const RNeedle& needle, QStringView text, qsizetype from, QString& folded,
+                          RUnitCursor* cursor) {
     if (needle.CaseSensitive) return text.indexOf(needle.Finder.Text(), from);
     if (needle.UnitRareIndex < 0) {
         if (folded.isNull()) folded = UpperCase(text);
@@ -154,7 +181,14 @@ qsizetype FindNeedleUnits(const RNeedle& needle, QStringView text, qsizetype fro
     const auto* upper = reinterpret_cast<const char16_t*>(needle.Upper.utf16());
     const qsizetype length = needle.Upper.size();
     const QChar one(upper[r]), other(needle.UnitRareOther);
-    qsizetype p1 = text.indexOf(one, from + r), p2 = text.indexOf(other, from + r);
+    RUnitCursor local;
+    RUnitCursor& c = cursor ? *cursor : local;
+    const auto next = [&text](qsizetype& cached, QChar unit, qsizetype at) {
+        if (cached == -1 || cached >= at) return cached;
+        cached = text.indexOf(unit, at);
+        return cached;
+    };
+    qsizetype p1 = next(c.One, one, from + r), p2 = next(c.Other, other, from + r);
     while (p1 >= 0 || p2 >= 0) {
         const bool first = p2 < 0 || (p1 >= 0 && p1 < p2);
         const qsizetype p = first ? p1 : p2;
@@ -166,9 +200,9 @@ qsizetype FindNeedleUnits(const RNeedle& needle, QStringView text, qsizetype fro
             if (k == length) return at;
         }
         if (first)
-            p1 = text.indexOf(one, p + 1);
+            p1 = next(c.One, one, p + 1);
         else
-            p2 = text.indexOf(other, p + 1);
+            p2 = next(c.Other, other, p + 1);
     }
     return -1;
 }

@@ -2,6 +2,7 @@
 // A search text made ready for the scan of a file, and the finders that look for it in raw
 // bytes and in UTF-16 units faster than decoding and comparing every line would.
 #include "engine/find_text.h"
+#include "engine/text_encoding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,15 +29,34 @@ struct RNeedle {
     bool Active() const { return !Finder.IsEmpty(); }
 };
 
-RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord);
+// The bytes of the filter are those of kind: UTF-8 (also for the system ANSI code page) or a
+// single-byte code page.
+RNeedle MakeNeedle(const QString& text, bool caseSensitive, bool wholeWord,
+                   TTextEncodingKind kind = TTextEncodingKind::Utf8);
 
 // The first place in haystack[0, n) that holds the needle's bytes, in ASCII upper case for
 // AsciiFold; null when there is none. Only for an Exact or AsciiFold needle.
-const char* FindNeedleBytes(const RNeedle& needle, const char* haystack, qsizetype n);
+// cursor keeps where the two cases of the rarest byte were found, for calls that share the end of
+// the haystack and start at ascending places.
+struct RByteCursor {
+    const char* Up = nullptr;
+    const char* Low = nullptr;
+    bool UpSearched = false; // Up is the next upper-case byte from the last search on, null: none
+    bool LowSearched = false;
+};
+const char* FindNeedleBytes(const RNeedle& needle, const char* haystack, qsizetype n,
+                            RByteCursor* cursor = nullptr);
 
 // The first position at or after from where the text starts in units, by its case and without
 // word boundaries; -1 when there is none. folded is units in upper case, made on first need and
 // kept for the next call on the same units.
-qsizetype FindNeedleUnits(const RNeedle& needle, QStringView units, qsizetype from, QString& folded);
+// cursor keeps where the two forms of the rare character were found, for calls on the same units
+// with ascending from: a form that does not occur is then looked for once, not on every call.
+struct RUnitCursor {
+    qsizetype One = -2; // -2: not looked for yet; -1: none from the last search on
+    qsizetype Other = -2;
+};
+qsizetype FindNeedleUnits(const RNeedle& needle, QStringView units, qsizetype from, QString& folded,
+                          RUnitCursor* cursor = nullptr);
 
 } // namespace Ostwerk

@@ -13,6 +13,13 @@ namespace {
 // The start of the file is read again in blocks of this size.
 constexpr qint64 CopyBlockSize = 4 << 20;
 
+QString OutsideMessage() {
+    return QStringLiteral("Die Datei liegt außerhalb der Startverzeichnisse");
+}
+QString OutsideKind() {
+    return QStringLiteral("nicht ersetzt");
+}
+
 } // namespace
 
 void TReplacementWriter::Fail(const QString& message, const QString& kind) {
@@ -26,11 +33,13 @@ void TReplacementWriter::Begin(qint64 upTo) {
     if (FBegun) return;
     FBegun = true;
     try {
+        if (FSearch.Options().Preview) {
+            if (!FSearch.IsInsideStartFolders(RealPathOf(FPath))) Fail(OutsideMessage(), OutsideKind());
+            return;
+        }
         FWriter.emplace(FPath, &FReader.Stamp());
         // A link may lead anywhere; only what really lies below a start folder is changed.
-        if (!FSearch.IsInsideStartFolders(FWriter->RealPath()))
-            return Fail(QStringLiteral("Die Datei liegt außerhalb der Startverzeichnisse"),
-                        QStringLiteral("nicht ersetzt"));
+        if (!FSearch.IsInsideStartFolders(FWriter->RealPath())) return Fail(OutsideMessage(), OutsideKind());
         std::vector<char> chunk(size_t(std::min(upTo, CopyBlockSize)));
         for (qint64 offset = 0; offset < upTo;) {
             const qint64 n =
@@ -48,6 +57,10 @@ void TReplacementWriter::Begin(qint64 upTo) {
 }
 
 void TReplacementWriter::CopyUpTo(const char* data, qint64 dataOffset, qint64 fileOffset) {
+    if (FSearch.Options().Preview) {
+        FWrittenUpTo = std::max(FWrittenUpTo, fileOffset); // the next change starts here
+        return;
+    }
     if (!FWriter || fileOffset <= FWrittenUpTo) return;
     try {
         FWriter->Write(data + (FWrittenUpTo - dataOffset), fileOffset - FWrittenUpTo);
@@ -58,6 +71,11 @@ void TReplacementWriter::CopyUpTo(const char* data, qint64 dataOffset, qint64 fi
 }
 
 void TReplacementWriter::Replace(QStringView text, TTextEncodingKind kind, qint64 endOffset) {
+    if (FSearch.Options().Preview && !FFailed) {
+        FEdits.push_back({FWrittenUpTo, endOffset, EncodeText(text, kind)});
+        FWrittenUpTo = endOffset;
+        return;
+    }
     if (!FWriter) return;
     try {
         FWriter->Write(EncodeText(text, kind));
@@ -68,6 +86,10 @@ void TReplacementWriter::Replace(QStringView text, TTextEncodingKind kind, qint6
 }
 
 void TReplacementWriter::Commit(TExaminedFiles* examined) {
+    if (FSearch.Options().Preview) {
+        if (!FEdits.empty()) FSearch.Options().Preview->AddFile(FPath, FReader.Stamp(), std::move(FEdits));
+        return;
+    }
     if (!FWriter) return;
     try {
         // The new file is another inode: claim it too.

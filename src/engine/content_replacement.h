@@ -1,8 +1,10 @@
 #pragma once
 // The changed copy of a file, written while the scan goes through it: the bytes between changed
 // lines are copied as they are, each changed line is written in the file's encoding. A failure
-// drops the copy and is kept for the outcome; the original stays as it was.
+// drops the copy and is kept for the outcome; the original stays as it was. For a preview only
+// the changed lines are kept and handed to its receiver.
 #include "engine/content_search.h"
+#include "engine/replacement_preview.h"
 #include "platform/file_reader.h"
 #include "platform/safe_file_writer.h"
 
@@ -37,6 +39,7 @@ private:
     TFileReader& FReader;
     QString FPath;
     std::optional<TSafeFileWriter> FWriter;
+    std::vector<RReplacementEdit> FEdits; // a preview's changes instead of the writer
     bool FBegun = false;
     bool FFailed = false;
     qint64 FWrittenUpTo = 0;

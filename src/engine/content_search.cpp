@@ -1,7 +1,9 @@
 #include "engine/content_search.h"
 
 #include "engine/content_replacement.h"
+#include "engine/legacy_code_page.h"
 #include "engine/text_codec.h"
+#include "engine/utf8_check.h"
 #include "platform/ansi_codec.h"
 #include "platform/file_reader.h"
 #include "platform/lossless_utf8.h"
@@ -80,15 +82,20 @@ struct TLineView {
 // One examination of one file.
 class TFileScan {
 public:
+    // legacy: the file proved no UTF-8 in an earlier examination and is read in the legacy code
+    // page from the start; the earlier one claimed it already.
     TFileScan(const TContentSearch& search, RFile& file, const std::atomic<bool>& terminated,
-              std::atomic<qint64>& founds)
+              std::atomic<qint64>& founds, bool legacy)
         : S(search), O(search.Options()), F(file), Terminated(terminated), Founds(founds),
-          Reader(file.PathFileName()), Buffer(ReadBuffer), Replacement(search, Reader, file.PathFileName()) {}
+          Reader(file.PathFileName()), Buffer(ReadBuffer), Replacement(search, Reader, file.PathFileName()),
+          ForcedLegacy(legacy), N(&search.Needles(false)) {}
     ~TFileScan() {
         if (Buffer.size() > KeptBufferSize) std::vector<char>().swap(Buffer);
     }
 
     RContentOutcome Run(TExaminedFiles* examined);
+    // The file turned out no UTF-8 after lines were examined as UTF-8: examine it again.
+    bool NeedsLegacyScan() const { return NotUtf8; }
 
 private:
     RContentOutcome Scan(TExaminedFiles* examined);
@@ -106,6 +113,9 @@ private:
     QStringView Text(TLineView& line) const;
     int CountInBytes(const RNeedle& needle, const TLineView& line, bool firstOnly) const;
     RContentOutcome Failure(const QString& message, const QString& kind);
+    void UseLegacy();
+    bool CheckUtf8Block();
+    bool RestIsUtf8(bool& readFailed);
 
     const TContentSearch& S;
     const RSearchOptions& O;
@@ -129,7 +139,45 @@ private:
     TExaminedFiles* Examined = nullptr;
     TReplacementWriter Replacement;
     RContentOutcome Outcome;
+
+    const bool ForcedLegacy;
+    const TContentSearch::RNeedles* N;
+    bool Undetermined = false; // read as UTF-8 while the bytes are not all checked
+    qint64 CheckedTo = 0;      // file offset up to which the bytes are valid UTF-8
+    bool NotUtf8 = false;
 };
+
+void TFileScan::UseLegacy() {
+    F.Encoding = S.Options().Detection.LegacyCodePage;
+    Kind = F.Encoding->Kind;
+    N = &S.Needles(true);
+    Undetermined = false;
+}
+
+// Checks the bytes read since the last check; false when they are no UTF-8.
+bool TFileScan::CheckUtf8Block() {
+    const qsizetype from = qsizetype(CheckedTo - BufferOffset);
+    const RUtf8Check check = CheckUtf8(Buffer.data() + from, Filled - from);
+    if (check.Invalid || (Eof && check.Valid < Filled - from)) return false;
+    CheckedTo += check.Valid;
+    if (Eof) Undetermined = false;
+    return true;
+}
+
+// After an exclusion met while undetermined: reads on only to learn whether the file is UTF-8.
+bool TFileScan::RestIsUtf8(bool& readFailed) {
+    Pos = qsizetype(CheckedTo - BufferOffset); // nothing before it is needed any more
+    while (Undetermined) {
+        if (!CheckUtf8Block()) return false;
+        if (!Undetermined) break;
+        Pos = qsizetype(CheckedTo - BufferOffset);
+        if (!Fill()) {
+            readFailed = true;
+            return true;
+        }
+    }
+    return true;
+}
 
 bool TFileScan::Fill() {
     if (Pos > 0) {
@@ -190,8 +238,8 @@ bool TFileScan::ByteFilterUsable(const RNeedle& needle, qsizetype begin, qsizety
 // decoded and examined, and line breaks are counted only up to them.
 template <typename Char, typename TFind, typename TLine, typename TBufferPos>
 bool TFileScan::ScanCandidates(const Char* d, qsizetype n, TFind find, TLine lineText, TBufferPos bufferPos) {
-    const auto& inc = S.Include();
-    const auto& exc = S.Exclude();
+    const auto& inc = N->Include;
+    const auto& exc = N->Exclude;
     qsizetype pos = 0;
     qsizetype nextInc = find(inc, 0);
     qsizetype nextExc = find(exc, 0);
@@ -223,9 +271,11 @@ bool TFileScan::ScanBytes(qsizetype end) {
     const qsizetype start = Pos;
     const char* d = Buffer.data() + start;
     const qsizetype n = end - start;
+    RByteCursor includeCursor, excludeCursor;
     const auto find = [&](const RNeedle& needle, qsizetype from) -> qsizetype {
         if (!needle.Active() || needle.Filter == TByteFilter::Never || from >= n) return n;
-        const char* hit = FindNeedleBytes(needle, d + from, n - from);
+        RByteCursor* cursor = &needle == &N->Include ? &includeCursor : &excludeCursor;
+        const char* hit = FindNeedleBytes(needle, d + from, n - from, cursor);
         return hit ? qsizetype(hit - d) : n;
     };
     const auto line = [&](qsizetype from, qsizetype to) { return TLineView{d + from, to - from, {}}; };
@@ -261,9 +311,11 @@ bool TFileScan::ScanUnits(qsizetype end) {
     }
     const QStringView text(units, n);
     QString folded; // only for texts without a character that two units give
+    RUnitCursor includeCursor, excludeCursor;
     const auto find = [&](const RNeedle& needle, qsizetype from) -> qsizetype {
         if (!needle.Active() || needle.Filter == TByteFilter::Never || from >= n) return n;
-        const qsizetype hit = FindNeedleUnits(needle, text, from, folded);
+        RUnitCursor* cursor = &needle == &N->Include ? &includeCursor : &excludeCursor;
+        const qsizetype hit = FindNeedleUnits(needle, text, from, folded, cursor);
         return hit < 0 ? n : hit;
     };
     const auto line = [&](qsizetype from, qsizetype to) {
@@ -286,7 +338,10 @@ bool TFileScan::ScanUnits(qsizetype end) {
 QStringView TFileScan::Text(TLineView& line) const {
     if (line.Bytes) {
         thread_local QString decoded; // one buffer for all candidate lines of this worker
-        DecodeUtf8LosslessInto(decoded, line.Bytes, line.ByteCount);
+        if (IsLegacyKind(Kind))
+            DecodeLegacyInto(decoded, line.Bytes, line.ByteCount, Kind);
+        else
+            DecodeUtf8LosslessInto(decoded, line.Bytes, line.ByteCount);
         line.Text = decoded;
         line.Bytes = nullptr;
     }
@@ -328,9 +383,9 @@ bool TFileScan::HandleLine(TLineView line, qsizetype lineOffset, qsizetype lineE
 }
 
 TFileScan::TLineResult TFileScan::ExamineLine(TLineView& line, QString& changed) {
-    const auto& exc = S.Exclude();
-    const auto& inc = S.Include();
-    const bool inBytes = line.Bytes && S.CountsInBytes();
+    const auto& exc = N->Exclude;
+    const auto& inc = N->Include;
+    const bool inBytes = line.Bytes && N->CountsInBytes;
     if (exc.Active() && (inBytes ? CountInBytes(exc, line, true) > 0 : exc.Finder.Find(Text(line), 0) >= 0))
         return TLineResult::Excluded;
     if (!inc.Active()) return TLineResult::NoMatch;
@@ -386,7 +441,7 @@ RContentOutcome TFileScan::Scan(TExaminedFiles* examined) {
         }
     }
     Examined = examined;
-    if (examined && !examined->Claim(Reader.Identity())) {
+    if (examined && !ForcedLegacy && !examined->Claim(Reader.Identity())) {
         Outcome.Result = TContentResult::AlreadyExamined;
         return Outcome;
     }
@@ -404,20 +459,39 @@ RContentOutcome TFileScan::Scan(TExaminedFiles* examined) {
     Kind = encoding.Kind;
     F.Encoding = &encoding;
     Pos = encoding.Preamble.size();
+    if (Kind == TTextEncodingKind::SystemAnsi && O.Detection.DetectUTF8) {
+        // Read as UTF-8 until a byte says otherwise; the check runs on each block before its scan.
+        if (ForcedLegacy) {
+            UseLegacy();
+        } else {
+            F.Encoding = &TTextEncoding::Utf8NoBom();
+            Kind = TTextEncodingKind::Utf8;
+            Undetermined = true;
+        }
+    }
 
-    // Bytes are searched as UTF-8; another ANSI code page is searched in decoded text.
-    const bool eightBit =
-        Kind == TTextEncodingKind::Utf8 || (Kind == TTextEncodingKind::SystemAnsi && AnsiIsUtf8());
+    // Bytes are searched in eight-bit encodings; an ANSI code page other than UTF-8 is searched in
+    // decoded text.
+    const bool eightBit = Kind != TTextEncodingKind::Utf16LE && Kind != TTextEncodingKind::Utf16BE &&
+                          (Kind != TTextEncodingKind::SystemAnsi || AnsiIsUtf8());
     for (;;) {
         if (Terminated) break;
+        if (Undetermined && !CheckUtf8Block()) {
+            // Nothing examined yet: the rest of the file is simply read in the legacy code page.
+            if (BufferOffset + Pos > 0) {
+                NotUtf8 = true;
+                return Outcome;
+            }
+            UseLegacy();
+        }
         const qsizetype end = CompleteEnd();
         if (end == Pos && !Eof && Filled - Pos >= MaxLineBytes)
             return Failure(QStringLiteral("Eine Zeile ist länger als %1 MiB; die Datei wird nicht durchsucht")
                                .arg(MaxLineBytes >> 20),
                            ReadErrorKind);
         if (end > Pos || (Eof && end == Pos)) {
-            const bool bytes = eightBit && ByteFilterUsable(S.Include(), Pos, end) &&
-                               ByteFilterUsable(S.Exclude(), Pos, end);
+            const bool bytes =
+                eightBit && ByteFilterUsable(N->Include, Pos, end) && ByteFilterUsable(N->Exclude, Pos, end);
             const bool goOn = bytes ? ScanBytes(end) : ScanUnits(end);
             if (!goOn) break;
             Replacement.CopyUpTo(Buffer.data(), BufferOffset, BufferOffset + Pos);
@@ -429,6 +503,14 @@ RContentOutcome TFileScan::Scan(TExaminedFiles* examined) {
     }
 
     if (Excluded) {
+        bool readFailed = false;
+        if (Undetermined && !Terminated && !RestIsUtf8(readFailed)) {
+            NotUtf8 = true;
+            return Outcome;
+        }
+        if (readFailed)
+            return Failure(QStringLiteral("Lesefehler: ") + SystemErrorMessage(Reader.ErrorCode()),
+                           ReadErrorKind);
         Outcome.Result = TContentResult::ContainsExclude;
         return Outcome;
     }
@@ -436,7 +518,7 @@ RContentOutcome TFileScan::Scan(TExaminedFiles* examined) {
         Outcome.Result = TContentResult::Canceled;
         return Outcome;
     }
-    const bool accepted = !S.Include().Active() || F.Found >= 1;
+    const bool accepted = !N->Include.Active() || F.Found >= 1;
     if (!accepted) {
         Outcome.Result = TContentResult::MissingInclude;
         return Outcome;
@@ -482,22 +564,41 @@ bool TContentSearch::IsInsideStartFolders(const QString& realPath) const {
 }
 
 TContentSearch::TContentSearch(const RSearchOptions& options)
-    : FOptions(options),
-      FInclude(MakeNeedle(options.SearchInclude, options.CaseSensitiveInclude, options.WholeWordInclude)),
-      FExclude(MakeNeedle(options.SearchExclude, options.CaseSensitiveExclude, options.WholeWordExclude)) {
+    : FOptions(options), FNeedles(MakeNeedles(TTextEncodingKind::Utf8)) {
+    if (!FOptions.Detection.LegacyCodePage) FOptions.Detection.LegacyCodePage = &TTextEncoding::Windows1252();
+    if (FOptions.Detection.DetectUTF8) FLegacyNeedles = MakeNeedles(FOptions.Detection.LegacyCodePage->Kind);
+}
+
+TContentSearch::RNeedles TContentSearch::MakeNeedles(TTextEncodingKind kind) const {
+    const RSearchOptions& o = FOptions;
+    RNeedles n;
+    n.Include = MakeNeedle(o.SearchInclude, o.CaseSensitiveInclude, o.WholeWordInclude, kind);
+    n.Exclude = MakeNeedle(o.SearchExclude, o.CaseSensitiveExclude, o.WholeWordExclude, kind);
     // Counting in the raw bytes equals counting in the decoded line when every text is found
     // exactly by its bytes; word boundaries and replacement need the decoded line.
     const auto exact = [](const RNeedle& needle) {
         return !needle.Active() || (!needle.WholeWord && needle.Filter != TByteFilter::None);
     };
-    FCountsInBytes = !options.WithReplace && exact(FInclude) && exact(FExclude);
+    n.CountsInBytes = !o.WithReplace && exact(n.Include) && exact(n.Exclude);
+    return n;
 }
 
 RContentOutcome TContentSearch::Search(RFile& file, const std::atomic<bool>& terminated,
                                        std::atomic<qint64>& founds, TExaminedFiles* examined) const {
     try {
-        TFileScan scan(*this, file, terminated, founds);
-        return scan.Run(FOptions.WithReplace ? examined : nullptr);
+        TExaminedFiles* claims = FOptions.WithReplace ? examined : nullptr;
+        {
+            TFileScan scan(*this, file, terminated, founds, false);
+            RContentOutcome outcome = scan.Run(claims);
+            if (!scan.NeedsLegacyScan()) return outcome;
+        }
+        // What the reading as UTF-8 counted is taken back; its unfinished copy is gone with it.
+        founds -= file.Found;
+        file.Found = 0;
+        file.FoundRows.clear();
+        file.FoundRowsTexts.clear();
+        TFileScan scan(*this, file, terminated, founds, true);
+        return scan.Run(claims);
     } catch (const std::bad_alloc&) {
         RContentOutcome outcome;
         outcome.ErrorMessage = QStringLiteral("Zu wenig Arbeitsspeicher");

@@ -52,17 +52,24 @@ public:
     bool IsInsideStartFolders(const QString& realPath) const;
 
     const RSearchOptions& Options() const { return FOptions; }
-    const RNeedle& Include() const { return FInclude; }
-    const RNeedle& Exclude() const { return FExclude; }
-    // Whether the lines of UTF-8 and ANSI files can be examined in their raw bytes.
-    bool CountsInBytes() const { return FCountsInBytes; }
+
+    // The texts made ready for the bytes of one kind of file.
+    struct RNeedles {
+        RNeedle Include;
+        RNeedle Exclude;
+        // Whether the lines can be examined in their raw bytes.
+        bool CountsInBytes = false;
+    };
+    // For UTF-8 and the system ANSI code page, or for the legacy code page.
+    const RNeedles& Needles(bool legacy) const { return legacy ? FLegacyNeedles : FNeedles; }
 
 private:
+    RNeedles MakeNeedles(TTextEncodingKind kind) const;
+
     RSearchOptions FOptions;
     std::optional<QStringList> FStartFolders;
-    RNeedle FInclude;
-    RNeedle FExclude;
-    bool FCountsInBytes = false;
+    RNeedles FNeedles;
+    RNeedles FLegacyNeedles;
 };
 
 // Only the first lines with occurrences keep their text; counts and line numbers stay complete.

@@ -67,28 +67,40 @@ QString RFile::PathFileName() const {
     return JoinPath(Path, Filename);
 }
 
+namespace {
+
+// The legacy code pages take the place of the system ANSI code page for files that are no UTF-8.
+bool IsSystemCodePage(const TTextEncoding* encoding) {
+    return encoding == &TTextEncoding::SystemAnsi() || encoding == &TTextEncoding::Windows1252() ||
+           encoding == &TTextEncoding::Latin1() || encoding == &TTextEncoding::Latin9();
+}
+
+} // namespace
+
 QString RFile::EncodingName() const {
     if (!Encoding) return {};
-    if (Encoding == &TTextEncoding::SystemAnsi()) return QStringLiteral("<Sytsem-ANSI>");
+    if (IsSystemCodePage(Encoding)) return QStringLiteral("<Sytsem-ANSI>");
+    if (Encoding == &TTextEncoding::Utf8NoBom()) return EncodingTypeName(TEncodingType::etUTF8NoBOM);
     return Encoding->DisplayName;
 }
 
 QString RFile::EncodingHint() const {
     if (!Encoding) return QStringLiteral("<unbekannt>");
-    if (Encoding == &TTextEncoding::SystemAnsi())
+    if (IsSystemCodePage(Encoding))
         return QStringLiteral("Sytsem-ANSI: \"") + Encoding->DisplayName + QLatin1Char('"');
+    if (Encoding == &TTextEncoding::Utf8NoBom()) return EncodingTypeName(TEncodingType::etUTF8NoBOM);
     return Encoding->DisplayName;
 }
 
 QString RFile::MIMEName() const {
     if (!Encoding) return {};
-    if (Encoding == &TTextEncoding::SystemAnsi()) return QStringLiteral("<Sytsem-MIME>");
+    if (IsSystemCodePage(Encoding)) return QStringLiteral("<Sytsem-MIME>");
     return Encoding->MimeName;
 }
 
 QString RFile::MIMEHint() const {
     if (!Encoding) return QStringLiteral("<unbekannt>");
-    if (Encoding == &TTextEncoding::SystemAnsi())
+    if (IsSystemCodePage(Encoding))
         return QStringLiteral("Sytsem-MIME: \"") + Encoding->MimeName + QLatin1Char('"');
     return Encoding->MimeName;
 }

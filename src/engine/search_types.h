@@ -7,12 +7,14 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Ostwerk {
 
 struct RDirEntry;
 class TSearchThread;
+class IReplacementPreview;
 
 // Multi-value criteria texts split at ";" and "," alike; empty pieces are dropped, blanks kept.
 // An item that starts with a double quote runs to the closing one and keeps the separators inside
@@ -46,6 +48,10 @@ struct RSearchOptions {
     bool WholeWordInclude = false;
     bool WithReplace = false;
     QString Replace;
+    // Not a criterion: how files without byte order mark are read, from the settings.
+    RTextDetection Detection;
+    // Not a criterion: with a receiver the replacement writes nothing and reports its changes.
+    std::shared_ptr<IReplacementPreview> Preview;
 
     bool operator==(const RSearchOptions&) const = default;
 

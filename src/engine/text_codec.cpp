@@ -1,5 +1,7 @@
 #include "engine/text_codec.h"
 
+#include "engine/legacy_code_page.h"
+#include "engine/utf8_check.h"
 #include "platform/ansi_codec.h"
 #include "platform/lossless_utf8.h"
 
@@ -48,6 +50,11 @@ void AppendEncoded(QByteArray& out, QStringView text, TTextEncodingKind kind) {
     case TTextEncodingKind::Ascii:
         AppendAscii(out, text);
         return;
+    case TTextEncodingKind::Windows1252:
+    case TTextEncodingKind::Latin1:
+    case TTextEncodingKind::Latin9:
+        AppendLegacy(out, text, kind);
+        return;
     }
 }
 
@@ -59,6 +66,13 @@ const TTextEncoding& DetectEncoding(const char* data, qsizetype size) {
     if (size >= 2 && b[0] == 0xFF && b[1] == 0xFE) return TTextEncoding::Utf16LE();
     if (size >= 2 && b[0] == 0xFE && b[1] == 0xFF) return TTextEncoding::Utf16BE();
     return TTextEncoding::SystemAnsi();
+}
+
+const TTextEncoding& DetectEncoding(const char* data, qsizetype size, const RTextDetection& detection) {
+    const TTextEncoding& marked = DetectEncoding(data, size);
+    if (&marked != &TTextEncoding::SystemAnsi() || !detection.DetectUTF8) return marked;
+    const RUtf8Check check = CheckUtf8(data, size);
+    return check.Valid == size ? TTextEncoding::Utf8NoBom() : *detection.LegacyCodePage;
 }
 
 QString DecodeBytes(const char* data, qsizetype size, TTextEncodingKind kind) {
@@ -86,6 +100,13 @@ QString DecodeBytes(const char* data, qsizetype size, TTextEncodingKind kind) {
         }
         return text;
     }
+    case TTextEncodingKind::Windows1252:
+    case TTextEncodingKind::Latin1:
+    case TTextEncodingKind::Latin9: {
+        QString text;
+        DecodeLegacyInto(text, data, size, kind);
+        return text;
+    }
     }
     return {};
 }
@@ -99,7 +120,7 @@ QByteArray EncodeText(QStringView text, TTextEncodingKind kind) {
 qsizetype EncodedLength(QStringView text, TTextEncodingKind kind) {
     if (kind == TTextEncodingKind::Utf16LE || kind == TTextEncodingKind::Utf16BE) return text.size() * 2;
     if (kind == TTextEncodingKind::SystemAnsi && !AnsiIsUtf8()) return EncodeText(text, kind).size();
-    const bool ascii = kind == TTextEncodingKind::Ascii;
+    const bool ascii = kind == TTextEncodingKind::Ascii || IsLegacyKind(kind);
     qsizetype length = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -126,8 +147,8 @@ QByteArray EncodeFile(QStringView text, const TTextEncoding& encoding) {
     return bytes;
 }
 
-QString DecodeFile(const QByteArray& bytes, const TTextEncoding** detected) {
-    const TTextEncoding& encoding = DetectEncoding(bytes.constData(), bytes.size());
+QString DecodeFile(const QByteArray& bytes, const TTextEncoding** detected, const RTextDetection& detection) {
+    const TTextEncoding& encoding = DetectEncoding(bytes.constData(), bytes.size(), detection);
     if (detected) *detected = &encoding;
     const qsizetype skip = encoding.Preamble.size();
     return DecodeBytes(bytes.constData() + skip, bytes.size() - skip, encoding.Kind);

@@ -18,6 +18,8 @@ namespace Ostwerk {
 // The encoding its first bytes announce: EF BB BF UTF-8, FF FE UTF-16 LE, FE FF UTF-16 BE,
 // anything else the system ANSI code page.
 const TTextEncoding& DetectEncoding(const char* data, qsizetype size);
+// The same, then a file without byte order mark by the detection rule.
+const TTextEncoding& DetectEncoding(const char* data, qsizetype size, const RTextDetection& detection);
 
 // Without preamble; a last odd byte of UTF-16 is dropped.
 QString DecodeBytes(const char* data, qsizetype size, TTextEncodingKind kind);
@@ -35,7 +37,8 @@ qsizetype EncodedLength(QStringView text, TTextEncodingKind kind);
 // A whole file: the preamble of the encoding followed by the text.
 QByteArray EncodeFile(QStringView text, const TTextEncoding& encoding);
 // A whole file in the encoding its preamble announces (DetectEncoding), preamble skipped.
-QString DecodeFile(const QByteArray& bytes, const TTextEncoding** detected = nullptr);
+QString DecodeFile(const QByteArray& bytes, const TTextEncoding** detected = nullptr,
+                   const RTextDetection& detection = {});
 
 // Encodes text handed over in pieces, as writers produce it: the preamble comes first (also for
 // an empty file), and a surrogate pair split between two pieces is encoded as one character.

@@ -41,6 +41,24 @@ const TTextEncoding& TTextEncoding::Ascii() {
     return e;
 }
 
+const TTextEncoding& TTextEncoding::Windows1252() {
+    static const TTextEncoding e{
+        TTextEncodingKind::Windows1252, QStringLiteral("Windows-1252"), QStringLiteral("windows-1252"), {}};
+    return e;
+}
+
+const TTextEncoding& TTextEncoding::Latin1() {
+    static const TTextEncoding e{
+        TTextEncodingKind::Latin1, QStringLiteral("ISO-8859-1"), QStringLiteral("iso-8859-1"), {}};
+    return e;
+}
+
+const TTextEncoding& TTextEncoding::Latin9() {
+    static const TTextEncoding e{
+        TTextEncodingKind::Latin9, QStringLiteral("ISO-8859-15"), QStringLiteral("iso-8859-15"), {}};
+    return e;
+}
+
 namespace {
 
 const std::array<QString, EncodingTypeCount>& EncodingTypeNames() {
@@ -96,6 +114,19 @@ const TTextEncoding* GetEncoding(TEncodingType type) {
 
 void EnsureEncoding(const TTextEncoding*& encoding) {
     if (!encoding) encoding = &TTextEncoding::SystemAnsi();
+}
+
+const QStringList& LegacyCodePageNames() {
+    static const QStringList names{TTextEncoding::Windows1252().DisplayName,
+                                   TTextEncoding::Latin1().DisplayName, TTextEncoding::Latin9().DisplayName};
+    return names;
+}
+
+const TTextEncoding* LegacyCodePageByName(const QString& name) {
+    for (const TTextEncoding* e :
+         {&TTextEncoding::Windows1252(), &TTextEncoding::Latin1(), &TTextEncoding::Latin9()})
+        if (name.compare(e->DisplayName, Qt::CaseInsensitive) == 0) return e;
+    return nullptr;
 }
 
 } // namespace Ostwerk

@@ -3,11 +3,12 @@
 // the encodings a file can be saved in.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 namespace Ostwerk {
 
-enum class TTextEncodingKind { SystemAnsi, Utf8, Utf16LE, Utf16BE, Ascii };
+enum class TTextEncodingKind { SystemAnsi, Utf8, Utf16LE, Utf16BE, Ascii, Windows1252, Latin1, Latin9 };
 
 // Only the accessors below create descriptors and only the end of the program destroys them:
 // construction, copies and destruction are private, so no record can own or free one.
@@ -31,6 +32,10 @@ public:
     static const TTextEncoding& Utf16BE();
     // 7-bit US-ASCII; every other character becomes "?".
     static const TTextEncoding& Ascii();
+    // The single-byte code pages a file that is no UTF-8 may be read in.
+    static const TTextEncoding& Windows1252();
+    static const TTextEncoding& Latin1();
+    static const TTextEncoding& Latin9();
 
 private:
     TTextEncoding(TTextEncodingKind kind, const QString& displayName, const QString& mimeName,
@@ -73,5 +78,18 @@ bool EncodingTypeByName(const QString& name, TEncodingType& type);
 const TTextEncoding* GetEncoding(TEncodingType type);
 // None becomes the system ANSI code page.
 void EnsureEncoding(const TTextEncoding*& encoding);
+
+// "Windows-1252", "ISO-8859-1", "ISO-8859-15": the names the settings know the code pages by.
+const QStringList& LegacyCodePageNames();
+// The code page of a name, letter case ignored; null when there is none.
+const TTextEncoding* LegacyCodePageByName(const QString& name);
+
+// How a file without byte order mark is read: with DetectUTF8 valid UTF-8 as UTF-8 without BOM
+// and anything else in LegacyCodePage; without it in the system ANSI code page.
+struct RTextDetection {
+    bool DetectUTF8 = false;
+    const TTextEncoding* LegacyCodePage = &TTextEncoding::Windows1252();
+    bool operator==(const RTextDetection&) const = default;
+};
 
 } // namespace Ostwerk

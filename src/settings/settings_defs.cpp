@@ -1,5 +1,6 @@
 #include "settings/settings_defs.h"
 
+#include "base/errors.h"
 #include "settings/ini_mem_file_provider.h"
 #include "settings/search_history.h"
 
@@ -91,10 +92,15 @@ void InIniBatch(const std::function<void()>& action) {
 
 void RegisterSettings() {
     InIniBatch([] {
-        AddAll(General, {{"Version", "", "letzte ausgeführte Version der Anwendung"},
-                         {"Style", "<Standard>", "Style der Anwendung"},
-                         {"Banner", "True", "Anzeige des Info-Banners bei Programmstart"},
-                         {"AutoUpdateCheck", "True", "Automatische Prüfung auf Updates"}});
+        AddAll(General,
+               {{"Version", "", "letzte ausgeführte Version der Anwendung"},
+                {"Style", "<Standard>", "Style der Anwendung"},
+                {"Banner", "True", "Anzeige des Info-Banners bei Programmstart"},
+                {"AutoUpdateCheck", "True", "Automatische Prüfung auf Updates"},
+                {"DetectUTF8", "True", "Dateien ohne BOM als UTF-8 lesen, wenn sie gültiges UTF-8 sind"},
+                {"LegacyCodePage", "Windows-1252",
+                 "Codepage für Dateien ohne BOM, die kein UTF-8 sind (Windows-1252, ISO-8859-1, "
+                 "ISO-8859-15)"}});
         RegisterHistorySettings();
         for (int v = 0; v < ViewTypeCount; ++v)
             for (bool withoutSearchText : {true, false})
@@ -114,6 +120,20 @@ void RegisterSettings() {
         for (const QString& kind : ExportKinds())
             Ini().AddEntry(SettingDef(ResultExport, kind, {}, QStringLiteral("letzter Export-Dateiname")));
     });
+}
+
+RTextDetection GetTextDetection() {
+    RTextDetection detection;
+    try {
+        detection.DetectUTF8 = Ini().GetAsBoolean(Entry(General, QStringLiteral("DetectUTF8")));
+    } catch (const EConvertError&) {
+        detection.DetectUTF8 = true; // a damaged value keeps the default
+    }
+    // An unknown name keeps the default code page.
+    if (const TTextEncoding* legacy =
+            LegacyCodePageByName(Ini().GetAsString(Entry(General, QStringLiteral("LegacyCodePage")))))
+        detection.LegacyCodePage = legacy;
+    return detection;
 }
 
 RIniDef GetIniDef(const QString& aEntryName) {

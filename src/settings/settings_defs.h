@@ -45,6 +45,9 @@ void RegisterSettings();
 // The definition of an entry name; throws "INI-Eintrag nicht eingerichtet!" when there is none.
 RIniDef GetIniDef(const QString& aEntryName);
 
+// How files without byte order mark are read ("General.DetectUTF8", "General.LegacyCodePage").
+RTextDetection GetTextDetection();
+
 bool GetAutoUpdateCheck();
 void SetAutoUpdateCheck(bool aValue);
 bool GetExportWithHeader();

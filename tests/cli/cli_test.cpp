@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <csignal>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,6 +270,25 @@ TEST(FyndraCliCriteria, SearchTextsAndTheirSwitchesReachTheSearch) {
                 });
 }
 
+TEST(FyndraCliCriteria, DetectionAndCodePageKeysChooseHowFilesWithoutBomAreRead) {
+    TTempTree tree;
+    tree.AddFile(QStringLiteral("utf8.txt"), "Gr\xC3\xB6\xC3\x9F"
+                                             "e\n");
+    tree.AddFile(QStringLiteral("cp1252.txt"), "Gr\xF6\xDF"
+                                               "e \x80\n");
+    ExpectFinds(tree, {
+                          {{"searchinclude=größe"}, {"utf8.txt", "cp1252.txt"}},
+                          {{"searchinclude=größe", "detectutf8=0"}, {"utf8.txt"}},
+                          {{"searchinclude=€"}, {"cp1252.txt"}},
+                          {{"searchinclude=€", "codepage=iso-8859-1"}, {}},
+                          {{"searchinclude=€", "codepage=ISO-8859-15"}, {}},
+                      });
+    const RCliRun run = RunCli({QStringLiteral("paths=") + tree.Root(), QStringLiteral("codepage=cp437")});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_THAT(run.Err, Contains(QStringLiteral("fyndra-cli: Unbekannte Codepage bei codepage: \"cp437\" "
+                                                 "(erlaubt: Windows-1252, ISO-8859-1, ISO-8859-15)")));
+}
+
 TEST(FyndraCliReplace, UnconfirmedReplacementExitsTwoAndLeavesFilesAlone) {
     TTempTree tree;
     const QString file = tree.AddFile(QStringLiteral("a.txt"), "foo\n");
@@ -296,6 +315,101 @@ TEST(FyndraCliReplace, ReplaceWithoutIncludeTextStaysOff) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out, QStringList{file});
     EXPECT_EQ(ReadAll(file), QByteArray("foo\n"));
+}
+
+TEST(FyndraCliReplace, ReplacementKeepsTheDetectedEncodingByteForByte) {
+    TTempTree tree;
+    const QString legacy = tree.AddFile(QStringLiteral("alt.txt"), "Strasse \x81\x8D\r\nMa\xDF\n");
+    const QString utf8 = tree.AddFile(QStringLiteral("neu.txt"), "Strasse \xE2\x82\xAC\n");
+    const RCliRun run = RunCli({QStringLiteral("paths=") + tree.Root(), QStringLiteral("searchinclude=ss"),
+                                QStringLiteral("replace=ß"), QStringLiteral("yes")});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(ReadAll(legacy), QByteArray("Stra\xDF"
+                                          "e \x81\x8D\r\nMa\xDF\n"));
+    EXPECT_EQ(ReadAll(utf8), QByteArray("Stra\xC3\x9F"
+                                        "e \xE2\x82\xAC\n"));
+}
+
+QByteArray Utf16Bom(const QString& text, bool littleEndian) {
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        bytes += littleEndian ? low : high;
+        bytes += littleEndian ? high : low;
+    }
+    return bytes;
+}
+
+struct RPreviewCase {
+    const char* Name;
+    QByteArray Content;
+    QString Include;
+    QString Replace;
+};
+
+// The preview's diff, applied with patch to a copy, gives exactly the bytes the replacement writes.
+TEST(FyndraCliPreview, DiffAppliedWithPatchGivesTheReplacedFile) {
+    const std::vector<RPreviewCase> cases{
+        {"LF, hunks joined by their context",
+         "eins foo\nzwei\ndrei foo\nvier\nfuenf\nsechs\nsieben foo\nacht\n", "foo", "bar"},
+        {"CR LF", "a foo\r\nb\r\nc\r\nd foo\r\n", "foo", "Straße"},
+        {"lone CR", "a foo\rb\rc foo\r", "foo", "x"},
+        {"no final break", "x\ny\nz foo", "foo", "bar"},
+        {"last line deleted", "x\nfoo", "foo", ""},
+        {"replacement with a line break", "a foo b\nc\n", "foo", "1\n2"},
+        {"UTF-16 LE", Utf16Bom(QStringLiteral("eins foo\r\nzwei\r\nfoo"), true), "foo", "Größe"},
+        {"UTF-16 BE", Utf16Bom(QStringLiteral("eins foo\nzwei\n"), false), "foo", "ḟ"},
+        {"Windows-1252",
+         "Stra\xDF"
+         "e foo\n\x81\n",
+         "foo", "Maß"},
+    };
+    for (const RPreviewCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempTree tree, copies;
+        const QString file = tree.AddFile(QStringLiteral("f.txt"), c.Content);
+        const QString copy = copies.AddFile(QStringLiteral("f.txt"), c.Content);
+        const QStringList args{QStringLiteral("paths=") + tree.Root(),
+                               QStringLiteral("searchinclude=") + c.Include,
+                               QStringLiteral("replace=") + c.Replace, QStringLiteral("sensitiveinclude")};
+        QProcess preview;
+        preview.start(CliPath(), args + QStringList{QStringLiteral("preview")});
+        ASSERT_TRUE(preview.waitForFinished(60000));
+        EXPECT_EQ(preview.exitCode(), 0);
+        const QByteArray diff = preview.readAllStandardOutput();
+        EXPECT_EQ(ReadAll(file), c.Content) << "the preview wrote the file";
+        const QByteArray name = file.toUtf8().mid(1);
+        EXPECT_TRUE(diff.startsWith("--- a/" + name + "\n+++ b/" + name + "\n@@ -")) << diff.toStdString();
+
+        QProcess patch;
+        patch.start(QStringLiteral("patch"), {QStringLiteral("--binary"), QStringLiteral("-s"), copy});
+        ASSERT_TRUE(patch.waitForStarted());
+        patch.write(diff);
+        patch.closeWriteChannel();
+        ASSERT_TRUE(patch.waitForFinished(60000));
+        EXPECT_EQ(patch.exitCode(), 0) << patch.readAllStandardOutput().toStdString();
+
+        const RCliRun replace = RunCli(args + QStringList{QStringLiteral("yes")});
+        EXPECT_EQ(replace.ExitCode, 0);
+        EXPECT_NE(ReadAll(file), c.Content);
+        EXPECT_EQ(ReadAll(copy), ReadAll(file));
+    }
+}
+
+TEST(FyndraCliPreview, NeedsAReplacementButNoConfirmationAndExitsLikeASearch) {
+    TTempTree tree;
+    tree.AddFile(QStringLiteral("a.txt"), "foo\n");
+    const QString root = QStringLiteral("paths=") + tree.Root();
+    const RCliRun nothing = RunCli(
+        {root, QStringLiteral("searchinclude=zzz"), QStringLiteral("replace=y"), QStringLiteral("preview")});
+    EXPECT_EQ(nothing.ExitCode, 1);
+    EXPECT_TRUE(nothing.Out.isEmpty());
+    const RCliRun withoutReplace =
+        RunCli({root, QStringLiteral("searchinclude=foo"), QStringLiteral("preview")});
+    EXPECT_EQ(withoutReplace.ExitCode, 2);
+    EXPECT_THAT(withoutReplace.Err,
+                Contains(QStringLiteral("fyndra-cli: Die Vorschau braucht einen Suchtext und "
+                                        "eine Ersetzung (searchinclude=... replace=...)")));
 }
 
 TEST(FyndraCliReplace, ConfirmedReplacementRewritesTheFile) {

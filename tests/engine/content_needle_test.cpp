@@ -73,6 +73,37 @@ TEST(ContentNeedle, FindersAgreeWithPlainComparison) {
     }
 }
 
+// A scan asks again after each hit, from further on, with one cursor per text: the cursor must
+// never hide an occurrence, also when one case of the rare character never comes.
+TEST(ContentNeedle, CursorsKeepTheAnswersOfAscendingSearches) {
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        const bool caseSensitive = random() % 4 == 0;
+        QString needleText = RandomText(random, 2);
+        if (needleText.isEmpty()) needleText = QStringLiteral("z");
+        const QString text = RandomText(random, 60);
+        const RNeedle needle = MakeNeedle(needleText, caseSensitive, false);
+        SCOPED_TRACE(QStringLiteral("needle \"%1\" in \"%2\"").arg(needleText, text).toStdString());
+        QString folded;
+        RUnitCursor units;
+        for (qsizetype from = 0; from <= text.size(); from += 1 + qsizetype(random() % 3))
+            ASSERT_EQ(FindNeedleUnits(needle, text, from, folded, &units),
+                      ReferenceFind(text, needleText, from, caseSensitive))
+                << "from " << from;
+        if (needle.Filter != TByteFilter::AsciiFold || text.contains(QStringLiteral("ſ"))) continue;
+        const QByteArray bytes = text.toUtf8();
+        RByteCursor cursor;
+        for (qsizetype from = 0; from <= text.size(); from += 1 + qsizetype(random() % 3)) {
+            const qsizetype start = text.left(from).toUtf8().size();
+            const char* hit =
+                FindNeedleBytes(needle, bytes.constData() + start, bytes.size() - start, &cursor);
+            const qsizetype found =
+                hit ? QString::fromUtf8(bytes.constData(), hit - bytes.constData()).size() : -1;
+            ASSERT_EQ(found, ReferenceFind(text, needleText, from, caseSensitive)) << "bytes from " << from;
+        }
+    }
+}
+
 TEST(ContentNeedle, ChoosesTheByteFilterByText) {
     const struct {
         const char* Text;

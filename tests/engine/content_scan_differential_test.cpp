@@ -1,6 +1,7 @@
 // The fast content scan against the plain reference on generated files: every encoding with and
-// without byte order mark, invalid UTF-8, all line-break kinds, long lines, letters whose upper
-// case is special. FYNDRA_DIFF_ITERATIONS runs more files, FYNDRA_DIFF_SEED another series.
+// without byte order mark, single-byte code pages, with and without UTF-8 detection, invalid UTF-8,
+// all line-break kinds, long lines, letters whose upper case is special. FYNDRA_DIFF_ITERATIONS runs more
+// files, FYNDRA_DIFF_SEED another series.
 #include "support/content_reference.h"
 #include "support/temp_tree.h"
 
@@ -72,9 +73,11 @@ public:
     }
 
     QByteArray Encode(const QString& text) {
-        switch (Below(6)) {
+        switch (Below(7)) {
         case 0:
             return EncodeFile(text, TTextEncoding::Utf8());
+        case 6:
+            return WithInvalidBytes(EncodeText(text, TTextEncodingKind::Windows1252));
         case 1:
             return WithInvalidBytes(EncodeText(text, TTextEncodingKind::Utf8));
         case 2:
@@ -117,6 +120,10 @@ public:
         o.CaseSensitiveExclude = OneIn(2);
         o.WholeWordExclude = OneIn(3);
         o.WithReplace = o.IsSearchInclude() && !OneIn(3);
+        o.Detection.DetectUTF8 = !OneIn(3);
+        static const TTextEncoding* const legacy[]{&TTextEncoding::Windows1252(), &TTextEncoding::Latin1(),
+                                                   &TTextEncoding::Latin9()};
+        o.Detection.LegacyCodePage = legacy[Below(3)];
         if (o.WithReplace) {
             switch (Below(5)) {
             case 0:

@@ -106,7 +106,8 @@ TEST_F(ProgramSettings, FirstStartWritesEveryKeyWithItsDefault) {
 
     EXPECT_EQ(SectionLines(UserSection(QStringLiteral("General"))),
               (QStringList{QStringLiteral("Version="), QStringLiteral("Style='<Standard>'"),
-                           QStringLiteral("Banner='True'"), QStringLiteral("AutoUpdateCheck='True'")}));
+                           QStringLiteral("Banner='True'"), QStringLiteral("AutoUpdateCheck='True'"),
+                           QStringLiteral("DetectUTF8='True'"), QStringLiteral("LegacyCodePage='Windows-1252'")}));
     for (int n = 1; n <= HistoryCount; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(SectionLines(UserSection(HistorySectionName(quint8(n)))), HistoryDefaults);
@@ -127,6 +128,27 @@ TEST_F(ProgramSettings, FirstStartWritesEveryKeyWithItsDefault) {
                            QStringLiteral("CSV_Tabulator="), QStringLiteral("CSV_Colon="),
                            QStringLiteral("CSV_SemiColon="), QStringLiteral("HTML="), QStringLiteral("RTF="),
                            QStringLiteral("XML="), QStringLiteral("JSON=")}));
+}
+
+TEST_F(ProgramSettings, TextDetectionReadsItsTwoKeysAndKeepsDefaultsForDamagedValues) {
+    const struct {
+        const char* Detect;
+        const char* CodePage;
+        bool DetectUTF8;
+        const TTextEncoding* Legacy;
+    } cases[] = {
+        {"True", "Windows-1252", true, &TTextEncoding::Windows1252()},
+        {"False", "iso-8859-15", false, &TTextEncoding::Latin9()},
+        {"vielleicht", "cp437", true, &TTextEncoding::Windows1252()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Detect);
+        Ini().SetAsString(QStringLiteral("General.DetectUTF8"), QString::fromUtf8(c.Detect));
+        Ini().SetAsString(QStringLiteral("General.LegacyCodePage"), QString::fromUtf8(c.CodePage));
+        const RTextDetection detection = GetTextDetection();
+        EXPECT_EQ(detection.DetectUTF8, c.DetectUTF8);
+        EXPECT_EQ(detection.LegacyCodePage, c.Legacy);
+    }
 }
 
 TEST_F(ProgramSettings, NextStartKeepsStoredValuesAndDefinitionsCarryTheirTexts) {

@@ -44,7 +44,7 @@ QString Quoted(const QString& text) {
 RReferenceScan ReferenceScan(const QByteArray& bytes, const RSearchOptions& options) {
     RReferenceScan scan;
     const TTextEncoding* encoding = nullptr;
-    const QString text = DecodeFile(bytes, &encoding);
+    const QString text = DecodeFile(bytes, &encoding, options.Detection);
     scan.Encoding = encoding;
     scan.Written = bytes;
     std::vector<RLine> lines = SplitLines(text);

@@ -2,8 +2,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QWidget>
 
 #include <cmath>
@@ -66,6 +68,16 @@ QList<TMonitorProperties> GetMonitorList() {
         monitors.append(properties);
     }
     return monitors;
+}
+
+QIcon SearchPicture(int aSize, qreal aDevicePixelRatio) {
+    QPixmap picture(QSize(aSize, aSize) * aDevicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QSvgRenderer(QStringLiteral(":/fyndra/search_picture.svg")).render(&painter);
+    painter.end();
+    picture.setDevicePixelRatio(aDevicePixelRatio);
+    return QIcon(picture);
 }
 
 void CopyWindowToClipboard(QWidget* aForm, bool aClientOnly) {

@@ -1,5 +1,6 @@
 #pragma once
 // The monitors of the desktop and pictures of windows.
+#include <QIcon>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -37,6 +38,9 @@ void ColorDepthName(quint32 aBitsPerPixel, QString& aText);
 // True for a landscape monitor.
 bool GetMonitorProperties(int aMonitor, TMonitorProperties& aProperties);
 QList<TMonitorProperties> GetMonitorList();
+
+// The program's search picture ("Color_Search") drawn at that size for the screen's scale.
+QIcon SearchPicture(int aSize, qreal aDevicePixelRatio);
 
 // A picture of the window into the clipboard: its client area, or with its frame where the window
 // system lets a program see the frame.

@@ -6,7 +6,6 @@
 class QLineEdit;
 class QListWidget;
 class QTextBrowser;
-class QToolButton;
 
 namespace Ostwerk {
 

@@ -32,9 +32,28 @@ TqimVirtualTreeColumn* TqimTreeModel::AppendColumn() {
     return column;
 }
 
+const TqimTreeModel::RKids& TqimTreeModel::Kids(TNode node) const {
+    static const RKids none;
+    if (node == NoNode) return FRoot;
+    const int kids = FNodes[size_t(node)].Kids;
+    return kids < 0 ? none : FKids[size_t(kids)];
+}
+
+TqimTreeModel::RKids& TqimTreeModel::KidsFor(TNode node) {
+    if (node == NoNode) return FRoot;
+    RNodeRec& rec = FNodes[size_t(node)];
+    if (rec.Kids < 0) {
+        rec.Kids = int(FKids.size());
+        FKids.emplace_back();
+    }
+    return FKids[size_t(rec.Kids)];
+}
+
 void TqimTreeModel::Clear() {
     beginResetModel();
-    FNodes.clear();
+    // Given back, not kept: a large result's nodes are gone with it.
+    std::vector<RNodeRec>().swap(FNodes);
+    std::vector<RKids>().swap(FKids);
     FRoot = {};
     FPendingParents.clear();
     ++FGeneration;
@@ -69,8 +88,8 @@ TNode TqimTreeModel::AddNode(TNode parent, int index, int type) {
 TNode TqimTreeModel::AddNodes(TNode parent, int firstIndex, int count, int type) {
     if (count <= 0) return NoNode;
     const TNode first = NodeCount();
-    const int firstPos = int(Rec(parent).Children.size());
-    const int firstRow = int(Rows(Rec(parent)).size());
+    const int firstPos = int(Kids(parent).Children.size());
+    const int firstRow = int(Rows(Kids(parent)).size());
     const bool deferred = FBuilding || FUpdateCount > 0;
     const bool signal = !deferred && (parent == NoNode || IsReachable(parent));
     if (signal) beginInsertRows(IndexOf(parent), firstRow, firstRow + count - 1);
@@ -79,11 +98,11 @@ TNode TqimTreeModel::AddNodes(TNode parent, int firstIndex, int count, int type)
         RNodeRec& rec = FNodes[size_t(first + k)];
         rec.Parent = parent;
         rec.Index = firstIndex + k;
-        rec.Type = type;
+        rec.Type = quint8(type);
         rec.PosAll = firstPos + k;
         rec.Row = firstRow + k;
     }
-    RNodeRec& p = Rec(parent); // the growth may have moved the records
+    RKids& p = KidsFor(parent); // after the growth, which may have moved the records
     AppendChildren(p, first, count);
     if (!deferred)
         p.Exposed = int(Rows(p).size());
@@ -95,7 +114,7 @@ TNode TqimTreeModel::AddNodes(TNode parent, int firstIndex, int count, int type)
     return first;
 }
 
-void TqimTreeModel::AppendChildren(RNodeRec& parent, TNode first, int count) {
+void TqimTreeModel::AppendChildren(RKids& parent, TNode first, int count) {
     auto append = [first, count](std::vector<TNode>& nodes) {
         const size_t old = nodes.size();
         nodes.resize(old + size_t(count));
@@ -116,7 +135,7 @@ void TqimTreeModel::FlushAdditions() {
     // the parent's own announcement.
     std::vector<TNode> reachable;
     for (TNode parent : pending) {
-        RNodeRec& rec = Rec(parent);
+        RKids& rec = KidsFor(parent);
         rec.Pending = false;
         if (parent == NoNode || IsReachable(parent))
             reachable.push_back(parent);
@@ -124,7 +143,7 @@ void TqimTreeModel::FlushAdditions() {
             rec.Exposed = int(Rows(rec).size());
     }
     for (TNode parent : reachable) {
-        RNodeRec& rec = Rec(parent);
+        RKids& rec = KidsFor(parent);
         const int count = int(Rows(rec).size());
         if (count <= rec.Exposed) continue;
         beginInsertRows(IndexOf(parent), rec.Exposed, count - 1);
@@ -139,17 +158,17 @@ TNode TqimTreeModel::First() const {
 
 TNode TqimTreeModel::Last() const {
     TNode node = NoNode;
-    while (!Rec(node).Children.empty())
-        node = Rec(node).Children.back();
+    while (!Kids(node).Children.empty())
+        node = Kids(node).Children.back();
     return node;
 }
 
 TNode TqimTreeModel::Next(TNode node) const {
     if (node == NoNode) return First();
-    if (!FNodes[size_t(node)].Children.empty()) return FNodes[size_t(node)].Children.front();
+    if (!Kids(node).Children.empty()) return Kids(node).Children.front();
     while (node != NoNode) {
         const RNodeRec& rec = FNodes[size_t(node)];
-        const auto& siblings = Rec(rec.Parent).Children;
+        const auto& siblings = Kids(rec.Parent).Children;
         if (size_t(rec.PosAll) + 1 < siblings.size()) return siblings[size_t(rec.PosAll) + 1];
         node = rec.Parent;
     }
@@ -160,9 +179,9 @@ TNode TqimTreeModel::Prev(TNode node) const {
     if (node == NoNode) return Last();
     const RNodeRec& rec = FNodes[size_t(node)];
     if (rec.PosAll == 0) return rec.Parent;
-    TNode prev = Rec(rec.Parent).Children[size_t(rec.PosAll) - 1];
-    while (!FNodes[size_t(prev)].Children.empty())
-        prev = FNodes[size_t(prev)].Children.back();
+    TNode prev = Kids(rec.Parent).Children[size_t(rec.PosAll) - 1];
+    while (!Kids(prev).Children.empty())
+        prev = Kids(prev).Children.back();
     return prev;
 }
 
@@ -172,7 +191,7 @@ bool TqimTreeModel::IsReachable(TNode node) const {
     for (; node != NoNode; node = FNodes[size_t(node)].Parent) {
         const RNodeRec& rec = FNodes[size_t(node)];
         if (FHidesFiltered && rec.Filtered) return false;
-        if (rec.Row >= Rec(rec.Parent).Exposed) return false;
+        if (rec.Row >= Kids(rec.Parent).Exposed) return false;
     }
     return true;
 }
@@ -192,7 +211,7 @@ void TqimTreeModel::SetHidesFiltered(bool hide) {
 }
 
 void TqimTreeModel::RebuildRows() {
-    auto rebuild = [this](RNodeRec& rec) {
+    auto rebuild = [this](RKids& rec) {
         rec.Shown = {}; // its memory is given back while all rows are shown
         for (size_t i = 0; i < rec.Children.size(); ++i) {
             RNodeRec& child = FNodes[size_t(rec.Children[i])];
@@ -207,8 +226,8 @@ void TqimTreeModel::RebuildRows() {
     };
     FPendingParents.clear();
     rebuild(FRoot);
-    for (auto& rec : FNodes)
-        rebuild(rec);
+    for (auto& kids : FKids)
+        rebuild(kids);
 }
 
 QString TqimTreeModel::CellText(TNode node, int column) const {
@@ -228,7 +247,7 @@ TNode TqimTreeModel::NodeOf(const QModelIndex& index) const {
 QModelIndex TqimTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= FColumns.Count()) return {};
     if (parent.isValid() && parent.column() != 0) return {};
-    const RNodeRec& rec = Rec(NodeOf(parent));
+    const RKids& rec = Kids(NodeOf(parent));
     if (row >= rec.Exposed) return {};
     return createIndex(row, column, quintptr(Rows(rec)[size_t(row)]));
 }
@@ -243,7 +262,7 @@ QModelIndex TqimTreeModel::parent(const QModelIndex& child) const {
 
 int TqimTreeModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() && parent.column() != 0) return 0;
-    return Rec(NodeOf(parent)).Exposed;
+    return Kids(NodeOf(parent)).Exposed;
 }
 
 int TqimTreeModel::columnCount(const QModelIndex& /*parent*/) const {
@@ -318,8 +337,8 @@ void TqimTreeModel::sort(int column, Qt::SortOrder order) {
         return order == Qt::AscendingOrder ? compare(a, b) < 0 : compare(b, a) < 0;
     };
     std::stable_sort(FRoot.Children.begin(), FRoot.Children.end(), less);
-    for (auto& rec : FNodes)
-        if (rec.Children.size() > 1) std::stable_sort(rec.Children.begin(), rec.Children.end(), less);
+    for (auto& kids : FKids)
+        if (kids.Children.size() > 1) std::stable_sort(kids.Children.begin(), kids.Children.end(), less);
     RebuildRows();
 
     QModelIndexList after;

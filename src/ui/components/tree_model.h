@@ -59,8 +59,8 @@ public:
     int NodeIndex(TNode node) const { return FNodes[size_t(node)].Index; }
     int NodeType(TNode node) const { return FNodes[size_t(node)].Type; }
     TNode Parent(TNode node) const { return FNodes[size_t(node)].Parent; }
-    const std::vector<TNode>& Children(TNode node) const { return Rec(node).Children; }
-    bool HasChildren(TNode node) const { return !Rec(node).Children.empty(); }
+    const std::vector<TNode>& Children(TNode node) const { return Kids(node).Children; }
+    bool HasChildren(TNode node) const { return !Kids(node).Children.empty(); }
     // Changes when the node store is cleared: a run holding node handles must stop.
     quint64 Generation() const { return FGeneration; }
 
@@ -96,32 +96,37 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    // What only a parent needs; a million file nodes would carry it for nothing.
+    struct RKids {
+        std::vector<TNode> Children;
+        std::vector<TNode> Shown; // unfiltered children, kept only while filtered rows are hidden
+        int Exposed = 0;          // rows announced to views, the first ones of the shown rows
+        bool Pending = false;     // has rows not announced yet
+    };
     struct RNodeRec {
         TNode Parent = NoNode;
         int Index = -1;
-        int Type = 0;
-        int PosAll = 0;  // position among all children of the parent
-        int Row = 0;     // row in the model as currently shown
-        int Exposed = 0; // rows announced to views, the first ones of the shown rows
+        int PosAll = 0; // position among all children of the parent
+        int Row = 0;    // row in the model as currently shown
+        int Kids = -1;  // its entry in FKids once it has children
+        quint8 Type = 0;
         bool Filtered = false;
         bool Expanded = false;
-        bool Pending = false; // has rows not announced yet
-        std::vector<TNode> Children;
-        std::vector<TNode> Shown; // unfiltered children, kept only while filtered rows are hidden
     };
 
-    const RNodeRec& Rec(TNode node) const { return node == NoNode ? FRoot : FNodes[size_t(node)]; }
-    RNodeRec& Rec(TNode node) { return node == NoNode ? FRoot : FNodes[size_t(node)]; }
-    const std::vector<TNode>& Rows(const RNodeRec& rec) const {
-        return FHidesFiltered ? rec.Shown : rec.Children;
+    const RKids& Kids(TNode node) const;
+    RKids& KidsFor(TNode node); // made on first use
+    const std::vector<TNode>& Rows(const RKids& kids) const {
+        return FHidesFiltered ? kids.Shown : kids.Children;
     }
-    void AppendChildren(RNodeRec& parent, TNode first, int count);
+    void AppendChildren(RKids& parent, TNode first, int count);
     void RebuildRows();
     bool IsReachable(TNode node) const; // it and its ancestors announced and not hidden
 
     TqimVirtualTreeColumns FColumns;
     std::vector<RNodeRec> FNodes;
-    RNodeRec FRoot;
+    std::vector<RKids> FKids;
+    RKids FRoot;
     bool FHidesFiltered = false;
     bool FBuilding = false;
     int FUpdateCount = 0;

@@ -16,10 +16,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QShortcut>
-#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Ostwerk {
 
@@ -30,6 +31,19 @@ constexpr int MinimumWidth = 350;
 constexpr int LowerPartHeight = 260;
 constexpr int PictureSize = 96;
 const QString TabHint = QStringLiteral("(<Strg+Tab> und <Strg+Shift+Tab> zum Wechseln)");
+
+// Tabs as wide as their captions, but no narrower than 25 and no wider than 120 pixels.
+class TInfoTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize size = QTabBar::tabSizeHint(index);
+        size.setWidth(std::clamp(size.width(), 25, 120));
+        return size;
+    }
+};
 
 QLabel* HeaderLine(QWidget* aParent, const char* aName) {
     auto* label = new TqimElideLabel(aParent);
@@ -63,7 +77,8 @@ TfmInfo::TfmInfo(QWidget* aOwner) : QWidget(aOwner, Qt::Window) {
     upper->addWidget(imgApp, 0, Qt::AlignTop);
     upper->addLayout(lines, 1);
 
-    ct = new QTabBar(this);
+    ct = new TInfoTabBar(this);
+    ct->setElideMode(Qt::ElideRight);
     ct->setObjectName(QStringLiteral("ct"));
     ct->setTabsClosable(false);
     ct->setMovable(false);

@@ -4,6 +4,7 @@
 
 #include "app/app_title.h"
 #include "settings/settings_defs.h"
+#include "ui/app/display_functions.h"
 #include "ui/app/help_files.h"
 #include "ui/app/help_window.h"
 #include "ui/app/message_dialog.h"
@@ -122,7 +123,7 @@ void TfmMain::miOpenInfoClick() {
     auto* info = new TfmInfo(this);
     info->InitIniFilename(IniFileName());
     info->InitHelp(InfoHelpContext);
-    info->InitImage(windowIcon());
+    info->InitImage(SearchPicture(96, devicePixelRatio()));
     info->InitCloseEvent([](TfmInfo* sender) { SaveWindowGeometry(sender, true); });
     LoadWindowGeometry(info);
     info->show();

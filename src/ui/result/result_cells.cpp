@@ -27,17 +27,6 @@ TDateTime FileTime(const RFile& file, int column) {
 
 } // namespace
 
-int FoundRowsCount(const QString& aFoundRows) {
-    int count = 0;
-    bool inItem = false;
-    for (const QChar c : aFoundRows) {
-        const bool separator = c == QLatin1Char(';') || c == QLatin1Char(',');
-        if (!separator && !inItem) ++count;
-        inItem = !separator;
-    }
-    return count;
-}
-
 QString FoundRowsHint(const RFile& aFile) {
     const QStringList numbers = SplitQuoted(aFile.FoundRows, QLatin1Char(','), true);
     const QStringList texts = SplitQuoted(aFile.FoundRowsTexts, QLatin1Char(','), true);

@@ -1,5 +1,7 @@
 #pragma once
 // Display texts and hints of the result columns, computed from one file record.
+#include "engine/compact_files.h"
+#include "engine/found_rows_code.h"
 #include "engine/search_types.h"
 
 #include <QString>
@@ -13,10 +15,7 @@ QString CellHint(const RFile& aFile, int aColumn);
 
 // The hint of the line column: at most 20 lines, each with its number and text.
 QString FoundRowsHint(const RFile& aFile);
-inline constexpr int MaxHintRows = 20;
-inline constexpr int MaxHintRowLength = 250;
-
-// Number of line numbers in FoundRows (split at ";" and ",", empty pieces dropped).
-int FoundRowsCount(const QString& aFoundRows);
+inline constexpr int MaxHintRows = MaxShownRows;
+inline constexpr int MaxHintRowLength = MaxShownRowLength;
 
 } // namespace Ostwerk

@@ -12,15 +12,19 @@ public:
     TLockedFiles(const TLockedFiles&) = delete;
     TLockedFiles& operator=(const TLockedFiles&) = delete;
 
-    // Nothing for an index outside the list.
+    // The file made from the compact list; valid until the next call. Nothing for an index outside
+    // the list.
     const RFile* At(int index) const {
-        return index >= 0 && size_t(index) < FItems.size() ? &FItems[size_t(index)] : nullptr;
+        if (!FItems.IsValid(index)) return nullptr;
+        FItems.Read(index, FFile);
+        return &FFile;
     }
-    const std::vector<RFile>& Items() const { return FItems; }
+    const TCompactFiles& Items() const { return FItems; }
 
 private:
     TFilesList& FFiles;
-    const std::vector<RFile>& FItems;
+    const TCompactFiles& FItems;
+    mutable RFile FFile;
 };
 
 } // namespace Ostwerk

@@ -122,8 +122,10 @@ void TfmResult::RunSearch() {
     // The handlers run on the window thread; a window closed or a run replaced in between ignores them.
     const QPointer<TfmResult> self(this);
     const quint64 run = ++FRunId;
+    RSearchOptions options = FGrepOptions.SearchOptions;
+    options.Detection = GetTextDetection();
     SearchThread = new TSearchThread(
-        FGrepOptions.SearchOptions,
+        options,
         [self, run](TSearchThread* sender, RResults& results, bool& cancel) {
             if (self && self->FRunId == run) self->RefreshProgress(sender, results, cancel);
         },
@@ -171,11 +173,12 @@ void TfmResult::AppendFiles(std::vector<RFile> aFiles) {
     vt->BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { vt->EndUpdate(); });
     const int first = FFiles.GetCount();
-    // The records move into the list, and the nodes are made from the list's own records: a large
-    // batch is neither copied nor kept twice.
-    FFiles.AddRange(std::move(aFiles));
+    // The batch goes into the compact list and is freed before the nodes are made from the list,
+    // so that a large batch is not kept twice.
+    FFiles.AddRange(aFiles);
+    aFiles = {};
     const TLockedFiles files(FFiles);
-    FView->AddFileNodes(std::span(files.Items()).subspan(size_t(first)), first);
+    FView->AddFileNodes(files.Items(), first);
 }
 
 void TfmResult::OnSearchThreadTerminate(TSearchThread* Sender) {

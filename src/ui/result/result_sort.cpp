@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -34,17 +35,16 @@ public:
         FWithCase.setCaseSensitivity(Qt::CaseSensitive);
     }
 
-    // An id, to be turned into a rank by Ranks().
-    int Add(const QString& text) {
-        // Files come directory by directory, so neighbours often share a text.
-        if (!FTexts.empty() && FTexts.back() == text) return int(FTexts.size()) - 1;
-        if (FOrder == TTextOrder::toPath) { // costly to compare: each distinct path once
-            const auto it = FIds.constFind(text);
-            if (it != FIds.constEnd()) return it.value();
-            FIds.insert(text, int(FTexts.size()));
-        }
-        FTexts.push_back(text);
-        return int(FTexts.size()) - 1;
+    // An id, to be turned into a rank by Ranks(). The text must stay until then: a million
+    // file names are not copied for one sort.
+    int Add(QStringView text) { return AddText(text, FOrder == TTextOrder::toPath); }
+    // A text made for the sort: kept by the ranks when it is new.
+    int AddCopy(QStringView text) { return AddText(text, true); }
+    // Forgets the texts, keeps the collators.
+    void Clear() {
+        FIds.clear();
+        FTexts.clear();
+        FCopies.clear();
     }
 
     // Rank of each id, in id order.
@@ -52,7 +52,7 @@ public:
         switch (FOrder) {
         case TTextOrder::toPath:
             return RanksBy(
-                [this](int a, int b) { return ComparePaths(FTexts[size_t(a)], FTexts[size_t(b)]); });
+                [this](int a, int b) { return ComparePaths(FCopies[size_t(a)], FCopies[size_t(b)]); });
         case TTextOrder::toExact:
             return RanksBy([this](int a, int b) { return FTexts[size_t(a)].compare(FTexts[size_t(b)]); });
         case TTextOrder::toIgnoreCase:
@@ -61,8 +61,8 @@ public:
         }
         std::vector<QCollatorSortKey> keys;
         keys.reserve(FTexts.size());
-        for (const QString& text : FTexts)
-            keys.push_back(FIgnoreCase.sortKey(text));
+        for (const QStringView text : FTexts)
+            keys.push_back(FIgnoreCase.sortKey(text.toString()));
         if (FOrder == TTextOrder::toIgnoreCase)
             return RanksBy([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]); });
         // A name is a path of one piece: equal ignoring case, then by case, then by code units.
@@ -74,6 +74,17 @@ public:
     }
 
 private:
+    int AddText(QStringView text, bool copy) {
+        // Files come directory by directory, so neighbours often share a text.
+        if (!FTexts.empty() && FTexts.back() == text) return int(FTexts.size()) - 1;
+        // Equal texts share an id: each distinct text is collated once.
+        const auto it = FIds.constFind(text);
+        if (it != FIds.constEnd()) return it.value();
+        FTexts.push_back(copy ? QStringView(FCopies.emplace_back(text.toString())) : text);
+        FIds.insert(FTexts.back(), int(FTexts.size()) - 1);
+        return int(FTexts.size()) - 1;
+    }
+
     template <typename TCompare> std::vector<int> RanksBy(const TCompare& compare) const {
         const size_t n = FTexts.size();
         std::vector<int> order(n);
@@ -92,8 +103,10 @@ private:
     TTextOrder FOrder;
     QCollator FIgnoreCase;
     QCollator FWithCase;
-    QHash<QString, int> FIds;
-    std::vector<QString> FTexts;
+    QHash<QStringView, int> FIds;
+    std::vector<QStringView> FTexts;
+    // Keeps its texts in place while it grows; in path order it holds every text, one per id.
+    std::deque<QString> FCopies;
 };
 
 // Doubles as integers of the same order.
@@ -116,26 +129,28 @@ TTextOrder TextOrderOf(int column) {
     }
 }
 
-const QString& FileText(const RFile& file, int column, QString& buffer) {
+// The id of a file's text in a text column. Folder and type texts are shared with the list and
+// stay while the list is locked; the name lies in the list; the others are copied.
+int AddFileText(TTextRanks& ranks, const TCompactFiles& files, int index, const RFile& file, int column) {
     switch (column) {
     case rsFile:
-        return file.Filename;
+        return ranks.Add(files.Filename(index));
     case rsFileAlt:
-        return file.AlternateName;
+        return ranks.AddCopy(file.AlternateName);
     case rsExtension:
-        return file.Extension;
+        return ranks.Add(file.Extension);
     case rsFiletype:
-        return file.TypeName;
+        return ranks.Add(file.TypeName);
     case rsSymLink:
-        return file.SymLink;
+        return ranks.Add(file.SymLink);
     case rsPath:
-        return file.Path;
+        return ranks.Add(file.Path);
     case rsEncodingName:
-        return buffer = file.EncodingName();
+        return ranks.AddCopy(file.EncodingName());
     case rsEncodingMIME:
-        return buffer = file.MIMEName();
+        return ranks.AddCopy(file.MIMEName());
     default:
-        return buffer = QString();
+        return ranks.Add(QStringView());
     }
 }
 
@@ -176,40 +191,69 @@ int Sign(qint64 a, qint64 b) {
 
 TqimTreeModel::TCompareFunc PrepareResultCompare(const RResultSortInput& aInput, int aColumn) {
     const TqimTreeModel& model = aInput.Model;
-    const int count = model.NodeCount();
-    auto keys = std::make_shared<std::vector<RNodeKey>>(size_t(count));
+    auto keys = std::make_shared<std::vector<RNodeKey>>(size_t(model.NodeCount()));
     const bool fileColumn = aColumn >= 0 && aColumn < ResultFileColumnCount;
 
     TTextRanks values(TextOrderOf(aColumn));
     TTextRanks names(TTextOrder::toIgnoreCase);
     TTextRanks directories(aInput.DirectoriesAsPaths ? TTextOrder::toPath : TTextOrder::toIgnoreCase);
-    std::vector<int> valueIds(size_t(count), -1);
-    std::vector<int> nameIds(size_t(count), -1);
-    std::vector<int> directoryIds(size_t(count), -1);
-    QString buffer;
-    for (TNode node = 0; node < count; ++node) {
-        RNodeKey& key = (*keys)[size_t(node)];
-        const int index = model.NodeIndex(node);
-        if (model.NodeType(node) == ntDirectory) {
-            key.IsDirectory = true;
-            if (aColumn == rsFile) directoryIds[size_t(node)] = directories.Add(aInput.DirectoryText(index));
-            continue;
+    std::vector<int> valueIds;
+    std::vector<int> nameIds;
+    std::vector<int> directoryIds;
+    RFile file;
+    // Only siblings are ever compared, so ranks are made per parent: the texts of one folder are
+    // collated together and let go before the next folder's, instead of a million at once.
+    const auto rankSiblings = [&](const std::vector<TNode>& siblings) {
+        values.Clear();
+        directories.Clear();
+        valueIds.assign(siblings.size(), -1);
+        directoryIds.assign(siblings.size(), -1);
+        std::vector<TNode> tied; // files whose names decide between equal values
+        for (size_t k = 0; k < siblings.size(); ++k) {
+            const TNode node = siblings[k];
+            RNodeKey& key = (*keys)[size_t(node)];
+            const int index = model.NodeIndex(node);
+            if (model.NodeType(node) == ntDirectory) {
+                key.IsDirectory = true;
+                if (aColumn == rsFile) directoryIds[k] = directories.AddCopy(aInput.DirectoryText(index));
+                continue;
+            }
+            if (!aInput.Files.IsValid(index)) continue; // no record: sorts as empty
+            aInput.Files.Read(index, file);
+            if (aColumn != rsFile) tied.push_back(node);
+            if (!fileColumn || FileNumber(file, aColumn, key.Value)) continue;
+            valueIds[k] = AddFileText(values, aInput.Files, index, file, aColumn);
         }
-        if (index < 0 || size_t(index) >= aInput.Files.size()) continue; // no record: sorts as empty
-        const RFile& file = aInput.Files[size_t(index)];
-        if (aColumn != rsFile) nameIds[size_t(node)] = names.Add(file.Filename); // the tie-break
-        if (!fileColumn || FileNumber(file, aColumn, key.Value)) continue;
-        valueIds[size_t(node)] = values.Add(FileText(file, aColumn, buffer));
-    }
-    const std::vector<int> valueRanks = values.Ranks();
-    const std::vector<int> nameRanks = names.Ranks();
-    const std::vector<int> directoryRanks = directories.Ranks();
-    for (size_t node = 0; node < size_t(count); ++node) {
-        RNodeKey& key = (*keys)[node];
-        if (directoryIds[node] >= 0) key.Value = directoryRanks[size_t(directoryIds[node])];
-        if (valueIds[node] >= 0) key.Value = valueRanks[size_t(valueIds[node])];
-        if (nameIds[node] >= 0) key.Tie = nameRanks[size_t(nameIds[node])];
-    }
+        const std::vector<int> valueRanks = values.Ranks();
+        const std::vector<int> directoryRanks = directories.Ranks();
+        for (size_t k = 0; k < siblings.size(); ++k) {
+            RNodeKey& key = (*keys)[size_t(siblings[k])];
+            if (directoryIds[k] >= 0) key.Value = directoryRanks[size_t(directoryIds[k])];
+            if (valueIds[k] >= 0) key.Value = valueRanks[size_t(valueIds[k])];
+        }
+        // Names only decide between files of one value (in list view: of one folder), so they are
+        // ranked per value: a million names are never collated at once.
+        const auto valueOf = [&](TNode node) { return (*keys)[size_t(node)].Value; };
+        std::stable_sort(tied.begin(), tied.end(), [&](TNode a, TNode b) { return valueOf(a) < valueOf(b); });
+        for (size_t first = 0; first < tied.size();) {
+            size_t end = first + 1;
+            while (end < tied.size() && valueOf(tied[end]) == valueOf(tied[first]))
+                ++end;
+            if (end - first > 1) {
+                names.Clear();
+                nameIds.clear();
+                for (size_t k = first; k < end; ++k)
+                    nameIds.push_back(names.Add(aInput.Files.Filename(model.NodeIndex(tied[k]))));
+                const std::vector<int> nameRanks = names.Ranks();
+                for (size_t k = first; k < end; ++k)
+                    (*keys)[size_t(tied[k])].Tie = nameRanks[size_t(nameIds[k - first])];
+            }
+            first = end;
+        }
+    };
+    rankSiblings(model.Children(NoNode));
+    for (TNode node = 0; node < model.NodeCount(); ++node)
+        if (model.HasChildren(node)) rankSiblings(model.Children(node));
 
     return [keys](TNode a, TNode b, int column) {
         const RNodeKey& ka = (*keys)[size_t(a)];

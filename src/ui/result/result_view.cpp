@@ -207,21 +207,32 @@ void TResultView::AddFileNode(const RFile& aFile, int aFileIndex) {
     if (parent != NoNode) FTree->MakeExpanded(parent);
 }
 
-void TResultView::AddFileNodes(std::span<const RFile> aFiles, int aFirstIndex) {
+template <typename TPathAt>
+void TResultView::AddFileRuns(int aCount, int aFirstIndex, const TPathAt& aPathAt) {
     FTree->BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { FTree->EndUpdate(); });
     // Files arrive directory by directory: each run of files with one path goes under its parent in
     // one step. The list view has no parents, so there all files make one run.
     const bool grouped = FViewType != TViewType::vtList;
-    for (size_t first = 0; first < aFiles.size();) {
-        size_t end = grouped ? first + 1 : aFiles.size();
-        while (end < aFiles.size() && aFiles[end].Path == aFiles[first].Path)
+    for (int first = 0; first < aCount;) {
+        int end = grouped ? first + 1 : aCount;
+        while (end < aCount && aPathAt(end) == aPathAt(first))
             ++end;
-        const TNode parent = GetParentNode(aFiles[first].Path);
+        const TNode parent = GetParentNode(aPathAt(first));
         if (parent != NoNode) FTree->MakeExpanded(parent);
-        FTree->Model()->AddNodes(parent, aFirstIndex + int(first), int(end - first), ntFile);
+        FTree->Model()->AddNodes(parent, aFirstIndex + first, end - first, ntFile);
         first = end;
     }
+}
+
+void TResultView::AddFileNodes(std::span<const RFile> aFiles, int aFirstIndex) {
+    AddFileRuns(int(aFiles.size()), aFirstIndex,
+                [&](int k) -> const QString& { return aFiles[size_t(k)].Path; });
+}
+
+void TResultView::AddFileNodes(const TCompactFiles& aFiles, int aFirstIndex) {
+    AddFileRuns(aFiles.Count() - aFirstIndex, aFirstIndex,
+                [&](int k) -> const QString& { return aFiles.Path(aFirstIndex + k); });
 }
 
 bool TResultView::IsDirectory(TNode aNode) const {
@@ -445,12 +456,10 @@ void TResultView::SetViewType(TViewType aViewType) {
     const QStringList selected = NodeFilenames(true, true);
     Clear();
     ApplyColumnVisibility();
-    std::vector<RFile> files;
     {
         const TLockedFiles locked(FFiles);
-        files = locked.Items();
+        AddFileNodes(locked.Items(), 0);
     }
-    AddFileNodes(files, 0);
     RefreshView(focused, selected, true, true, true);
 }
 

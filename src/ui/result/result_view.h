@@ -47,6 +47,8 @@ public:
     TNode GetParentNode(const QString& aPath);
     void AddFileNode(const RFile& aFile, int aFileIndex);
     void AddFileNodes(std::span<const RFile> aFiles, int aFirstIndex);
+    // The files of the list from aFirstIndex on.
+    void AddFileNodes(const TCompactFiles& aFiles, int aFirstIndex);
     void RefreshView(const QString& aFocused, const QStringList& aSelected, bool aFit, bool aRefilter,
                      bool aSort);
 
@@ -111,6 +113,8 @@ private:
     };
 
     TNode AddDirectoryNode(TNode aParent, const RPathKey& aKey);
+    // Files given by the path of each (0 to aCount - 1), with file indexes from aFirstIndex on.
+    template <typename TPathAt> void AddFileRuns(int aCount, int aFirstIndex, const TPathAt& aPathAt);
     bool IsDirectory(TNode aNode) const;
     QIcon GetIcon(TNode aNode, int aColumn);
     TqimTreeModel::TCompareFunc PrepareCompare(int aColumn) const;

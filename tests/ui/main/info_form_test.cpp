@@ -105,6 +105,7 @@ TEST_F(InfoFormTest, ShowsTheProgramsVersionAndSixTabs) {
     EXPECT_EQ(Info->minimumWidth(), 350);
     EXPECT_EQ(Info->minimumHeight(), Info->maximumHeight());
     EXPECT_EQ(Info->property(HelpContextProperty).toInt(), 270);
+    EXPECT_FALSE(Ostwerk::Test::Child<QLabel>(Info, "imgApp")->pixmap().isNull());
     EXPECT_EQ(Ostwerk::Test::Child<QLabel>(Info, "lbAppTitle")->text(),
               QStringLiteral("Fyndra V.3 - Version: ") + QLatin1String(ProgramInfo::Version));
     EXPECT_EQ(Ostwerk::Test::Child<QLabel>(Info, "lbAppCompanyName")->text(),
@@ -157,6 +158,29 @@ TEST_F(InfoFormTest, ListTabsFillTheTreeWhenEntered) {
     EXPECT_TRUE(Ostwerk::Test::Child<QPlainTextEdit>(Info, "mmMonitors")
                     ->toPlainText()
                     .startsWith(QStringLiteral("ID:\t0-0")));
+}
+
+TEST_F(InfoFormTest, AdditionalTabsFillTheTreeFromTheirCallback) {
+    TfmInfo info(nullptr);
+    QStringList asked;
+    info.InitAdditionalTabs(
+        {{QStringLiteral("Extra"), [&](TfmInfo* sender, const QString& caption, QStringList& list) {
+              EXPECT_EQ(sender, &info);
+              asked << caption;
+              list << QStringLiteral("eins") << QStringLiteral("zwei");
+          }}});
+    info.show();
+    info.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&info));
+    auto* tabs = Ostwerk::Test::Child<QTabBar>(&info, "ct");
+    ASSERT_EQ(tabs->count(), 7);
+    QTest::keyClick(&info, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 6);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Extra")});
+    EXPECT_EQ(info.List(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    QTest::keyClick(&info, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(info.List().isEmpty());
 }
 
 TEST_F(InfoFormTest, ReopensWhereItWasClosed) {

@@ -112,6 +112,35 @@ TEST(ResultCells, LineHintTrimsCutsLongTextsAndShowsNumbersWithoutText) {
                         QString(250, 'x') + QStringLiteral("...\n        3\n"));
 }
 
+// The window keeps only what the line hint shows; the hint must come out as from the full texts.
+TEST(ResultCells, LineHintOfAKeptFileIsTheHintOfTheFoundFile) {
+    const QString blankAtCut = QString(250, 'y') + QStringLiteral("   z");
+    struct RCase {
+        QString Rows;
+        QString Texts;
+    };
+    const RCase cases[] = {
+        {Numbers(25), QuotedLines(25)},
+        {Numbers(3), QStringLiteral("\"   eingerückt, \"\"zitiert\"\"  \",\"") + QString(300, 'x') + '"'},
+        {Numbers(2), '"' + blankAtCut + "\",\"" + QString(251, ' ') + "b\""},
+        {QStringLiteral("1;2,,07"), QuotedLines(2)},
+        {Numbers(4), QStringLiteral("\"\",\"\"")},
+        {Numbers(2), QString()},
+        {QString(), QString()},
+    };
+    for (const RCase& c : cases) {
+        RFile file;
+        file.Filename = QStringLiteral("a.txt");
+        file.Found = 1;
+        file.FoundRows = c.Rows;
+        file.FoundRowsTexts = c.Texts;
+        TCompactFiles kept;
+        kept.Append(file);
+        EXPECT_EQ(FoundRowsHint(kept.At(0)), FoundRowsHint(file)) << c.Texts.left(40).toStdString();
+        EXPECT_EQ(CellText(kept.At(0), rsFoundRows), CellText(file, rsFoundRows));
+    }
+}
+
 TEST(ResultPaths, ParentDirectoryAndCaptionOfLinuxPaths) {
     struct RCase {
         QString Directory;
